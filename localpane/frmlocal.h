@@ -1,16 +1,90 @@
 #pragma once
-// The local pane: places, folder tree, path combo, file list and toolbars.
+// The local pane: the drive list of places, the path combo, the folder tree,
+// the file list and three toolbars. It lists folders of the local disk and
+// is the place every command takes the current local folder from.
 
+#include "localpane/foldertree.h"
+#include "localpane/locallisting.h"
 #include "platform/forms.h"
+#include "platform/imagelist.h"
 
 #include <QWidget>
+
+class DriveListBox;
+class ListView;
+class QComboBox;
+class QGroupBox;
+class QTreeWidgetItem;
+class Toolbar;
+class TreeView;
+
+// Where the current local folder comes from when no tree node is selected.
+enum class NoNodeFolder {
+    TopNode,    // the tree's top node: the root of the place it shows
+    DrivePlace, // the place the drive list shows
+};
+
+// The current local folder, ending in "/": the selected node of the local
+// pane's tree with the texts of its parents up to the top node in front.
+QString CurrentLocalFolder(NoNodeFolder fallback = NoNodeFolder::TopNode);
 
 class frmLocal : public QWidget, public SingleInstance<frmLocal> {
     Q_OBJECT
 public:
     frmLocal();
+    ~frmLocal() override;
     void Form_Load();
+    void Form_Unload();
+
+    // Lists the current local folder again.
+    void RefreshLocal();
+    // Fills lsvDirFile with the entries of path matching mask.
+    void ViewFolder(const QString &path, const QString &mask);
+    // Adds the sub-folders of path below the node whose key is path.
+    void GetFilestrwPaths(const QString &path, FolderOrder order = FolderOrder::IgnoreCase);
+    // Rebuilds the tree for a place with its first level.
+    void ReadDrive(const QString &drive);
+    // Reads the place's tree again and opens it down to folder: each level
+    // on the way is loaded (once) and expanded, the folder's node selected.
+    void RevealFolder(const QString &folder, FolderOrder order);
+
+    // Handlers.
+    void drvDrive_Change();
+    void cboLocal_Click();
+    void lsvDirFile_DblClick();
+    void lsvDirFile_KeyDown(int keyCode, Qt::KeyboardModifiers modifiers);
+    void lsvDirFile_MouseDown(int button);
+    void tlbDirOptions_ButtonClick(const QString &key);
+    void tlbLocal_ButtonClick(const QString &key);
+    void tlbdrvDrive_ButtonClick(const QString &key);
+    void trwPaths_Expand(QTreeWidgetItem *node);
+    void trwPaths_NodeClick(QTreeWidgetItem *node);
+
+    QGroupBox *fraLocal;
+    DriveListBox *drvDrive;
+    QComboBox *cboLocal;
+    TreeView *trwPaths;
+    ListView *lsvDirFile;
+    Toolbar *tlbDirOptions;
+    Toolbar *tlbLocal;
+    Toolbar *tlbdrvDrive;
+    ImageList imgListLarge, imgListSmall;
+
+    // The records of the pane's last listing.
+    const LocalListing &listing() const { return m_listing; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void ShowSelectedFolder();
+    void CreateLocalFolder();
+    // Selects (appending it first when missing) the path combo's entry and
+    // runs its Click handler, as choosing it does.
+    void chooseComboEntry(const QString &entry);
+    void addToolbarButtons();
+    void placeControls();
+
+    LocalListing m_listing{ListingVariants::frmLocal};
+    QString m_drive; // the place the pane shows
 };
