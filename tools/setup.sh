@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests use
-# (only the missing ones), then configures the build folder given as $1.
+# (only the missing ones; as root it installs them with apt-get).
 set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config clang-format
