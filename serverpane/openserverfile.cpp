@@ -66,7 +66,8 @@ void openWithProgram(const QString &tempPath, const QString &name, const ServerO
             LogLine(GetText(texts.openCancel), LogColor::Red);
         return;
     }
-    LogLine(GetText(texts.openFile) + QLatin1Char(' ') + name);
+    // The context menu's line is the text of its Open item.
+    LogLine(withoutAccelerators(GetText(texts.openFile)) + QLatin1Char(' ') + name);
     // Through the program's desktop record, so that one started through a
     // wrapper ("env VAR=1 ...", "flatpak run ...") starts as well.
     OpenFileWithItsProgram(tempPath);
