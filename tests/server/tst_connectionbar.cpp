@@ -725,6 +725,42 @@ private Q_SLOTS:
             QTRY_VERIFY(server.receivedCommand("QUIT"));
         QCOMPARE(server.loginCount(), logins);
     }
+
+    // Closed once the connect has logged in, while it lists the root: the
+    // new connection gets its QUIT and the watchdog it started stops.
+    void closingInTheConnectsListing_data()
+    {
+        QTest::addColumn<Road>("road");
+        QTest::newRow("menu") << Road::Menu;
+        QTest::newRow("Enter") << Road::Enter;
+    }
+    void closingInTheConnectsListing()
+    {
+        QFETCH(Road, road);
+        FtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        fillConnectionBar(server);
+        mdiMain &m = mdiMain::instance();
+        QTimer *watchdog = m.timIsConnected;
+        QSignalSpy destroyed(&m, &QObject::destroyed);
+        QTimer closer;
+        closer.setInterval(0);
+        connect(&closer, &QTimer::timeout, &m, [&] {
+            if (hFtpConnection == 0)
+                return;
+            closer.stop();
+            m.close();
+        });
+        closer.start();
+        connectBy(road);
+        closer.stop();
+        QVERIFY(!watchdog->isActive());
+        QCOMPARE(hFtpConnection, HINTERNET(0));
+        QVERIFY(boxes()->boxes.isEmpty());
+        QTRY_COMPARE(destroyed.size(), 1);
+        QCOMPARE(server.loginCount(), 1);
+        QTRY_VERIFY(server.receivedCommand("QUIT"));
+    }
 };
 
 QTEST_MAIN(TestConnectionBar)
