@@ -86,6 +86,19 @@ QString GetText(const char *key)
     return GetText(QString::fromUtf8(key));
 }
 
+QString withoutAccelerators(const QString &caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            text += caption[i];
+        else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+            text += caption[++i];
+    }
+    return text;
+}
+
 void CloseLanguageDatabase()
 {
     lookUp.reset();

@@ -25,6 +25,12 @@ bool LanguageDatabaseOpen();
 QString GetText(const QString &key);
 QString GetText(const char *key);
 
+// A caption's text as a log line or a message shows it: the accelerator
+// marks of a menu or button caption ("&Öffnen") taken out, "&&" kept as one
+// "&". Used wherever a text that is also a caption goes into the log or a
+// message box.
+QString withoutAccelerators(const QString &caption);
+
 // Closes the language connection; closing one that is not open is harmless.
 void CloseLanguageDatabase();
 

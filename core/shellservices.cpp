@@ -22,6 +22,14 @@ std::optional<Desktop::Application> programOf(const QString &file)
     return Desktop::launcher().defaultApplicationFor(Desktop::contentType(file));
 }
 
+// Says why file was not opened and offers the choice of a program.
+void offerAnotherProgram(const QString &file, const QString &reason)
+{
+    if (dialogs().MsgBox(reason + QLatin1String("\r\n") + GetText("MPUB_PROGSEL"),
+                         MsgButtons::YesNo, MsgIcon::None) == MsgAnswer::Yes)
+        OpenWithDialog(file);
+}
+
 } // namespace
 
 QString FindAssociatedProgram(const QString &file)
@@ -39,15 +47,14 @@ void OpenLocalSelection()
 {
     const QString file = SelectedLocalItem(NoNodeFolder::TopNode);
     if (FindAssociatedProgram(file).isEmpty()) {
-        if (dialogs().MsgBox(GetText("MPUB_NOAPP") + QLatin1String("\r\n") +
-                                 GetText("MPUB_PROGSEL"),
-                             MsgButtons::YesNo, MsgIcon::None) == MsgAnswer::Yes)
-            OpenWithDialog(file);
+        offerAnotherProgram(file, GetText("MPUB_NOAPP"));
         return;
     }
     // The program that opens it, as a double click in a file manager would
-    // choose it; whether it starts is not looked at.
-    OpenFileWithItsProgram(file);
+    // choose it. One that cannot be started (a terminal program where no
+    // terminal is installed) is no program for the file either.
+    if (!OpenFileWithItsProgram(file))
+        offerAnotherProgram(file, GetText("FRMOPENWITH_FAILED"));
 }
 
 void ShowFileProperties(const QString &file)

@@ -10,7 +10,7 @@
 // that program.
 QString FindAssociatedProgram(const QString &file);
 // Opens the file selected in the local pane with its program; without one,
-// offers the choice of a program.
+// or when it cannot be started, says so and offers the choice of a program.
 void OpenLocalSelection();
 // Shows the properties of file (the file manager's window, else the
 // program's own).

@@ -53,23 +53,36 @@ bool fetch(const QString &tempPath, const QString &name)
     return FtpDownload(tempPath, name);
 }
 
+// Says why the copy was not opened and offers the choice of a program; the
+// user's No is logged as the cancel.
+void offerAnotherProgram(const QString &tempPath, const QString &reason,
+                         const ServerOpenTexts &texts)
+{
+    const QString question = reason + QLatin1String("\r\n") + GetText(texts.noApp2);
+    if (dialogs().MsgBox(question, MsgButtons::YesNo, MsgIcon::None) == MsgAnswer::Yes)
+        OpenWithDialog(tempPath);
+    else
+        LogLine(GetText(texts.openCancel), LogColor::Red);
+}
+
 // Hands the fetched copy to its program, or offers the choice of one.
 void openWithProgram(const QString &tempPath, const QString &name, const ServerOpenTexts &texts)
 {
     const QString program = FindAssociatedProgram(tempPath).trimmed();
     if (program.isEmpty()) {
-        const QString question =
-            GetText(texts.noApp1) + QLatin1String("\r\n") + GetText(texts.noApp2);
-        if (dialogs().MsgBox(question, MsgButtons::YesNo, MsgIcon::None) == MsgAnswer::Yes)
-            OpenWithDialog(tempPath);
-        else
-            LogLine(GetText(texts.openCancel), LogColor::Red);
+        offerAnotherProgram(tempPath, GetText(texts.noApp1), texts);
         return;
     }
-    LogLine(GetText(texts.openFile) + QLatin1Char(' ') + name);
+    // The context menu's line is the text of its Open item.
+    LogLine(withoutAccelerators(GetText(texts.openFile)) + QLatin1Char(' ') + name);
     // Through the program's desktop record, so that one started through a
-    // wrapper ("env VAR=1 ...", "flatpak run ...") starts as well.
-    OpenFileWithItsProgram(tempPath);
+    // wrapper ("env VAR=1 ...", "flatpak run ...") starts as well. One that
+    // cannot be started (a terminal program where no terminal is installed)
+    // has not opened the file: no success line, but the question.
+    if (!OpenFileWithItsProgram(tempPath)) {
+        offerAnotherProgram(tempPath, GetText("FRMOPENWITH_FAILED"), texts);
+        return;
+    }
     LogLine(GetText(texts.openOk), LogColor::Green);
 }
 

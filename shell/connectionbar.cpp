@@ -142,6 +142,12 @@ void mdiMain::mnuVerbindungVerbinden_Click()
     const QString address = txtAddress->text();
     LogLine(GetText("CONNECT_WITH") + QLatin1Char(' ') + address + QLatin1String(" ..."));
     Ui::DoEvents();
+    // The window was closed while the line was painted: shut-down has
+    // closed the connection and ends every operation, this connect too.
+    // Made now, the connection would outlive the window (a dead host would
+    // keep the program running for the whole timeout).
+    if (Ui::isShuttingDown())
+        return;
     Initialize_Internet();
     if (OpenConnection(address, txtPort->text(), txtUserID->text(), txtPassword->text())) {
         FtpSetCurrentDirectory(hFtpConnection, QStringLiteral("/"));

@@ -122,6 +122,33 @@ private Q_SLOTS:
         QCOMPARE(GetText("HELLO"), QStringLiteral("########"));
     }
 
+    // A caption's text as the log and the messages show it.
+    void withoutAccelerators_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("first letter") << "&Öffnen"
+                                      << "Öffnen";
+        QTest::newRow("inside, with a text after it") << "D&ownload als ..."
+                                                      << "Download als ...";
+        QTest::newRow("a literal ampersand") << "Drag && Drop"
+                                             << "Drag & Drop";
+        QTest::newRow("a literal ampersand, then a mark") << "&&&Neu"
+                                                          << "&Neu";
+        QTest::newRow("a mark at the end") << "Ende&"
+                                           << "Ende";
+        QTest::newRow("no mark") << "Status: Datei geöffnet"
+                                 << "Status: Datei geöffnet";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void withoutAccelerators()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, shown);
+        QCOMPARE(::withoutAccelerators(caption), shown);
+    }
+
     void databaseIsReadOnly()
     {
         QVERIFY(OpenLanguageDatabase(m_db));

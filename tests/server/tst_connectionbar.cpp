@@ -666,6 +666,101 @@ private Q_SLOTS:
         QTRY_COMPARE(destroyed.size(), 1);
         QVERIFY(!frmServer::exists());
     }
+
+    // Closing the window while the menu or toolbar connect paints its first
+    // line ends the connect there: no login follows, no watchdog runs, no
+    // message comes after the window, and a frozen server does not hold the
+    // program for the connect's timeout. A connection made before gets its
+    // QUIT from the shut-down.
+    void closingInsideTheConnect_data()
+    {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<FtpTestServer::Kind>("kind");
+        QTest::addColumn<bool>("frozen");
+        QTest::addColumn<bool>("connectedBefore");
+        QTest::newRow("menu, pyftpdlib")
+            << Road::Menu << FtpTestServer::Kind::Pyftpdlib << false << false;
+        QTest::newRow("toolbar, vsftpd")
+            << Road::Toolbar << FtpTestServer::Kind::Vsftpd << false << false;
+        QTest::newRow("menu, frozen server")
+            << Road::Menu << FtpTestServer::Kind::Pyftpdlib << true << false;
+        QTest::newRow("toolbar, over a live connection")
+            << Road::Toolbar << FtpTestServer::Kind::Pyftpdlib << false << true;
+    }
+    void closingInsideTheConnect()
+    {
+        QFETCH(Road, road);
+        QFETCH(FtpTestServer::Kind, kind);
+        QFETCH(bool, frozen);
+        QFETCH(bool, connectedBefore);
+        FtpTestServer server(kind);
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        fillConnectionBar(server);
+        if (connectedBefore) {
+            connectBy(Road::Menu);
+            QVERIFY(hFtpConnection != 0);
+        }
+        const int logins = server.loginCount();
+        SetInternetTimeout(30000);
+        if (frozen)
+            server.freeze();
+        mdiMain &m = mdiMain::instance();
+        QTimer *watchdog = m.timIsConnected;
+        QSignalSpy destroyed(&m, &QObject::destroyed);
+
+        QTimer::singleShot(0, &m, [&m] { m.close(); });
+        QElapsedTimer took;
+        took.start();
+        connectBy(road);
+        // Far below the 30 s a connect to the frozen server would wait.
+        QVERIFY2(took.elapsed() < 15000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(!watchdog->isActive());
+        QCOMPARE(hFtpConnection, HINTERNET(0));
+        QVERIFY(boxes()->boxes.isEmpty());
+        QVERIFY(!Ui::isHourglass());
+        QTRY_COMPARE(destroyed.size(), 1);
+        if (frozen)
+            server.resume();
+        if (connectedBefore)
+            QTRY_VERIFY(server.receivedCommand("QUIT"));
+        QCOMPARE(server.loginCount(), logins);
+    }
+
+    // Closed once the connect has logged in, while it lists the root: the
+    // new connection gets its QUIT and the watchdog it started stops.
+    void closingInTheConnectsListing_data()
+    {
+        QTest::addColumn<Road>("road");
+        QTest::newRow("menu") << Road::Menu;
+        QTest::newRow("Enter") << Road::Enter;
+    }
+    void closingInTheConnectsListing()
+    {
+        QFETCH(Road, road);
+        FtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        fillConnectionBar(server);
+        mdiMain &m = mdiMain::instance();
+        QTimer *watchdog = m.timIsConnected;
+        QSignalSpy destroyed(&m, &QObject::destroyed);
+        QTimer closer;
+        closer.setInterval(0);
+        connect(&closer, &QTimer::timeout, &m, [&] {
+            if (hFtpConnection == 0)
+                return;
+            closer.stop();
+            m.close();
+        });
+        closer.start();
+        connectBy(road);
+        closer.stop();
+        QVERIFY(!watchdog->isActive());
+        QCOMPARE(hFtpConnection, HINTERNET(0));
+        QVERIFY(boxes()->boxes.isEmpty());
+        QTRY_COMPARE(destroyed.size(), 1);
+        QCOMPARE(server.loginCount(), 1);
+        QTRY_VERIFY(server.receivedCommand("QUIT"));
+    }
 };
 
 QTEST_MAIN(TestConnectionBar)

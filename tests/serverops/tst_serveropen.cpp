@@ -167,13 +167,54 @@ private Q_SLOTS:
         // Through its desktop record: a program started by its bare path
         // would miss the record's command line.
         QVERIFY(m_launcher->detached.isEmpty());
-        QCOMPARE(logLines(), (QStringList{line("black", m.texts->startDown, "view.txt"),
-                                          line("green", m.texts->downOk),
-                                          line("black", m.texts->openFile, "view.txt"),
-                                          line("green", m.texts->openOk)}));
+        QCOMPARE(logLines(),
+                 (QStringList{line("black", m.texts->startDown, "view.txt"),
+                              line("green", m.texts->downOk),
+                              line("black", m.texts->openFile, "view.txt").remove(QLatin1Char('&')),
+                              line("green", m.texts->openOk)}));
         QVERIFY(boxes().boxes.isEmpty());
         QVERIFY(!Ui::isHourglass());
         QVERIFY(!Ui::isBusy());
+    }
+
+    // The context menu's line is the text of its Open item, which carries
+    // the item's accelerator mark: the log shows the text without it.
+    void openLineWithoutTheAccelerator_data()
+    {
+        QTest::addColumn<QString>("memberName");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("context menu, German") << "context menu"
+                                              << "deutsch"
+                                              << "Öffnen foto 1.jpg";
+        QTest::newRow("main menu, German") << "main menu"
+                                           << "deutsch"
+                                           << "Öffnen foto 1.jpg";
+        QTest::newRow("context menu, English") << "context menu"
+                                               << "english"
+                                               << "Open foto 1.jpg";
+        QTest::newRow("toolbar, English") << "toolbar"
+                                          << "english"
+                                          << "Opening file foto 1.jpg";
+    }
+    void openLineWithoutTheAccelerator()
+    {
+        QFETCH(QString, memberName);
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        chooseLanguage(language);
+        QVERIFY(writeFile(onServer(QStringLiteral("/foto 1.jpg")), "jpeg"));
+        RefreshServerList(hFtpConnection);
+        ClearLog();
+        // The photo opens with the test's viewer.
+        m_launcher->programs.insert(QStringLiteral("image/jpeg"),
+                                    Desktop::defaultApplication(QStringLiteral("text/plain")));
+        selectOnly(QStringLiteral("foto 1.jpg"));
+        member(memberName).start();
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[2], QStringLiteral("[black]") + shown);
+        QCOMPARE(m_launcher->launches.size(), 1);
     }
 
     // No program for the type: the question; Yes offers the choice of a
