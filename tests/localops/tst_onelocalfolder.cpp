@@ -189,10 +189,12 @@ private Q_SLOTS:
                                                   << "double click item"
                                                   << "x"
                                                   << "a/x/";
+        // The double click's first click clears the selection: the folder
+        // that stays current without being selected is not opened.
         QTest::newRow("double click below the items, a folder selected") << ""
                                                                          << "double click below"
                                                                          << "z"
-                                                                         << "z/";
+                                                                         << "";
         QTest::newRow("double click below the items, a file selected") << ""
                                                                        << "double click below"
                                                                        << "top.txt"
