@@ -15,6 +15,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
 
 using namespace localopstest;
 
@@ -279,6 +282,48 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_home + QStringLiteral("fetched.txt")) || expected.isEmpty());
         QVERIFY(localNames().contains(QStringLiteral("fetched.txt")));
         verifyOneFolder(folder);
+    }
+
+    // Keys pressed in the tree while a listing yields (a held key) start no
+    // listing inside it: tree, combo and list end on the folder the keys
+    // reached, listed once.
+    void keysDuringAListing_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::newRow("Down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down};
+        QTest::newRow("Down held")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down};
+        QTest::newRow("Down, then Up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up};
+    }
+    void keysDuringAListing()
+    {
+        QFETCH(QList<int>, keys);
+        for (const char *file : {"a/in-a.txt", "gone/in-gone.txt", "z/in-z.txt"})
+            QVERIFY(writeFile(m_home + QLatin1String(file), "x"));
+        TreeView *tree = pane().trwPaths;
+        QTreeWidgetItem *reached = tree->node(m_home);
+        QVERIFY(reached);
+        tree->selectNode(reached);
+        for (const int key : keys)
+            reached = key == Qt::Key_Down ? tree->itemBelow(reached) : tree->itemAbove(reached);
+        const QString folder = TreeView::key(reached);
+        // Each key arms a timer for the next one before it is pressed: the
+        // next key comes while the listing this key started yields.
+        qsizetype pressed = 0;
+        std::function<void()> press = [&] {
+            const int key = keys[pressed++];
+            if (pressed < keys.size())
+                QTimer::singleShot(0, tree, press);
+            QTest::keyClick(tree, Qt::Key(key));
+        };
+        tree->setFocus();
+        press();
+        QTRY_COMPARE(pressed, keys.size());
+        verifyOneFolder(folder);
+        QStringList names = localNames();
+        names.sort();
+        QCOMPARE(names,
+                 QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name));
     }
 
     // A folder the program deleted, or that went while the pane showed its
