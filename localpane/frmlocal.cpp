@@ -100,6 +100,11 @@ frmLocal::frmLocal() : QWidget(mdiMain::instance().client())
     cboLocal->setObjectName(QStringLiteral("cboLocal"));
     cboLocal->setEditable(true);
     cboLocal->setInsertPolicy(QComboBox::InsertAtBottom);
+    // Enter opens the folder typed: no completion fills in an entry that goes
+    // on from the text ("/data" to "/data/old"), and no entry that differs
+    // only in case stands for the text, as the box would take one with its
+    // completer ("/Data" is another folder than "/data").
+    cboLocal->setCompleter(nullptr);
     trwPaths = new TreeView(fraLocal);
     trwPaths->setObjectName(QStringLiteral("trwPaths"));
     lsvDirFile = new ListView(fraLocal);

@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
@@ -36,6 +37,10 @@ QPoint centreOf(const QTreeWidgetItem *node)
 void typeIntoCombo(const QString &text)
 {
     QLineEdit *edit = pane().cboLocal->lineEdit();
+    // Typed into the focused box, as the user types, with its completion.
+    QApplication::setActiveWindow(edit->window());
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
@@ -282,6 +287,40 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_home + QStringLiteral("fetched.txt")) || expected.isEmpty());
         QVERIFY(localNames().contains(QStringLiteral("fetched.txt")));
         verifyOneFolder(folder);
+    }
+
+    // Enter opens the folder typed, never an entry of the path combo that
+    // goes on from it or differs from it only in case.
+    void enterOpensTheFolderTyped_data()
+    {
+        QTest::addColumn<QString>("visited"); // typed and entered before
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("an entry going on from it") << "~/a/b/c"
+                                                   << "~/a/b"
+                                                   << "a/b/";
+        QTest::newRow("an entry going on by a name") << "~/a/x"
+                                                     << "~/a"
+                                                     << "a/";
+        QTest::newRow("an entry in another case") << "~/z"
+                                                  << "~/Z"
+                                                  << "Z/";
+        QTest::newRow("an entry in another case, no such folder") << "~/a/b"
+                                                                  << "~/A/B"
+                                                                  << "";
+    }
+    void enterOpensTheFolderTyped()
+    {
+        QFETCH(QString, visited);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QVERIFY(QDir().mkpath(m_home + QStringLiteral("Z")));
+        typeIntoCombo(typed(visited));
+        verifyOneFolder(path(visited.mid(2) + QLatin1Char('/')));
+        showLocalFolder(m_home);
+        typeIntoCombo(typed(text));
+        verifyOneFolder(path(expected));
+        QCOMPARE(pane().cboLocal->currentText(), expected.isEmpty() ? m_home : typed(text));
     }
 
     // Keys pressed in the tree while a listing yields (a held key) start no
