@@ -27,7 +27,10 @@
 #include <QCursor>
 #include <QDir>
 #include <QGroupBox>
+#include <QScopeGuard>
 #include <QStyle>
+
+#include <utility>
 
 namespace {
 const QString AllFiles = QStringLiteral("*.*");
@@ -97,6 +100,11 @@ frmLocal::frmLocal() : QWidget(mdiMain::instance().client())
     cboLocal->setObjectName(QStringLiteral("cboLocal"));
     cboLocal->setEditable(true);
     cboLocal->setInsertPolicy(QComboBox::InsertAtBottom);
+    // Enter opens the folder typed: no completion fills in an entry that goes
+    // on from the text ("/data" to "/data/old"), and no entry that differs
+    // only in case stands for the text, as the box would take one with its
+    // completer ("/Data" is another folder than "/data").
+    cboLocal->setCompleter(nullptr);
     trwPaths = new TreeView(fraLocal);
     trwPaths->setObjectName(QStringLiteral("trwPaths"));
     lsvDirFile = new ListView(fraLocal);
@@ -220,9 +228,31 @@ void frmLocal::ViewFolder(const QString &path, const QString &mask)
 
 void frmLocal::ViewFolderWith(LocalListing &listing, const QString &path, const QString &mask)
 {
+    // A listing asked for while one runs (a key held in the tree, a click
+    // while the list yields) does not start inside it, where both would fill
+    // the one list: the newest request waits and is listed as soon as the
+    // running listing has ended.
+    m_nextListing = ListingRequest{&listing, path, mask};
+    if (m_listingRuns)
+        return;
+    m_listingRuns = true;
+    const auto done = qScopeGuard([this] { m_listingRuns = false; });
+    while (m_nextListing) {
+        const ListingRequest next = *std::exchange(m_nextListing, std::nullopt);
+        listFolder(*next.listing, next.path, next.mask);
+    }
+}
+
+void frmLocal::listFolder(LocalListing &listing, const QString &path, const QString &mask)
+{
     const QString folder = existingFolder(path);
     m_listedFolder = folder;
     listing.ViewFolder(folder, mask, *lsvDirFile, imgListLarge, imgListSmall);
+    // Asked for another folder meanwhile, the tree and the combo already show
+    // the user's choice, or the next listing shows it: they are not taken
+    // back to this folder.
+    if (m_nextListing)
+        return;
     showInTree(folder);
     showInCombo(folder);
 }

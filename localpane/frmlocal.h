@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class DriveListBox;
 class ListView;
 class QComboBox;
@@ -42,7 +44,9 @@ public:
     // node in the tree (built where missing) becomes the selected node and
     // the path combo shows the folder, so that the current local folder and
     // the folder the list shows are always the same. A folder that is gone
-    // gives way to the nearest folder above it that is still there.
+    // gives way to the nearest folder above it that is still there. Asked
+    // for while a listing yields, the folder is listed after it (only the
+    // newest of such requests).
     void ViewFolder(const QString &path, const QString &mask);
     // Fills lsvDirFile by the rules and into the records of another holder.
     void ViewFolderWith(LocalListing &listing, const QString &path, const QString &mask);
@@ -93,6 +97,8 @@ protected:
 
 private:
     void ShowSelectedFolder();
+    // One listing of ViewFolderWith: the list, then the tree and the combo.
+    void listFolder(LocalListing &listing, const QString &path, const QString &mask);
     // Selects (appending it first when missing) the path combo's entry and
     // runs its Click handler, as choosing it does.
     void chooseComboEntry(const QString &entry);
@@ -110,4 +116,10 @@ private:
     LocalListing m_listing{ListingVariants::frmLocal};
     QString m_drive;        // the place the pane shows
     QString m_listedFolder; // the folder the list shows
+    struct ListingRequest {
+        LocalListing *listing;
+        QString path, mask;
+    };
+    bool m_listingRuns = false;
+    std::optional<ListingRequest> m_nextListing; // asked for while a listing runs
 };

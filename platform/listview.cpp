@@ -292,11 +292,17 @@ int ListView::selectedCount() const
 
 int ListView::selectedItem() const
 {
+    // The current row only while it is selected: Ctrl+click takes a row out
+    // of the selection and Ctrl+arrow moves on without selecting, and a
+    // command must not act on the row left current that way.
     const QModelIndex cur = m_selection->currentIndex();
-    if (cur.isValid())
+    if (cur.isValid() && m_selection->isRowSelected(cur.row(), {}))
         return cur.row();
-    const auto rows = m_selection->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    int first = -1;
+    for (const QModelIndex &row : m_selection->selectedRows())
+        if (first < 0 || row.row() < first)
+            first = row.row();
+    return first;
 }
 
 void ListView::setSelectedItem(int index)

@@ -84,7 +84,8 @@ public:
     bool isSelected(int index) const;
     void setSelected(int index, bool selected);
     int selectedCount() const;
-    // The current item (the design's SelectedItem), -1 when none.
+    // The design's SelectedItem: the current item while it is selected,
+    // else the first selected item; -1 when no item is selected.
     int selectedItem() const;
     void setSelectedItem(int index);
 

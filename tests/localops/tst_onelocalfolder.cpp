@@ -13,8 +13,12 @@
 #include "platform/ui.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
 
 using namespace localopstest;
 
@@ -33,6 +37,10 @@ QPoint centreOf(const QTreeWidgetItem *node)
 void typeIntoCombo(const QString &text)
 {
     QLineEdit *edit = pane().cboLocal->lineEdit();
+    // Typed into the focused box, as the user types, with its completion.
+    QApplication::setActiveWindow(edit->window());
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
@@ -189,10 +197,12 @@ private Q_SLOTS:
                                                   << "double click item"
                                                   << "x"
                                                   << "a/x/";
+        // The double click's first click clears the selection: the folder
+        // that stays current without being selected is not opened.
         QTest::newRow("double click below the items, a folder selected") << ""
                                                                          << "double click below"
                                                                          << "z"
-                                                                         << "z/";
+                                                                         << "";
         QTest::newRow("double click below the items, a file selected") << ""
                                                                        << "double click below"
                                                                        << "top.txt"
@@ -277,6 +287,82 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_home + QStringLiteral("fetched.txt")) || expected.isEmpty());
         QVERIFY(localNames().contains(QStringLiteral("fetched.txt")));
         verifyOneFolder(folder);
+    }
+
+    // Enter opens the folder typed, never an entry of the path combo that
+    // goes on from it or differs from it only in case.
+    void enterOpensTheFolderTyped_data()
+    {
+        QTest::addColumn<QString>("visited"); // typed and entered before
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("an entry going on from it") << "~/a/b/c"
+                                                   << "~/a/b"
+                                                   << "a/b/";
+        QTest::newRow("an entry going on by a name") << "~/a/x"
+                                                     << "~/a"
+                                                     << "a/";
+        QTest::newRow("an entry in another case") << "~/z"
+                                                  << "~/Z"
+                                                  << "Z/";
+        QTest::newRow("an entry in another case, no such folder") << "~/a/b"
+                                                                  << "~/A/B"
+                                                                  << "";
+    }
+    void enterOpensTheFolderTyped()
+    {
+        QFETCH(QString, visited);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QVERIFY(QDir().mkpath(m_home + QStringLiteral("Z")));
+        typeIntoCombo(typed(visited));
+        verifyOneFolder(path(visited.mid(2) + QLatin1Char('/')));
+        showLocalFolder(m_home);
+        typeIntoCombo(typed(text));
+        verifyOneFolder(path(expected));
+        QCOMPARE(pane().cboLocal->currentText(), expected.isEmpty() ? m_home : typed(text));
+    }
+
+    // Keys pressed in the tree while a listing yields (a held key) start no
+    // listing inside it: tree, combo and list end on the folder the keys
+    // reached, listed once.
+    void keysDuringAListing_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::newRow("Down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down};
+        QTest::newRow("Down held")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down};
+        QTest::newRow("Down, then Up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up};
+    }
+    void keysDuringAListing()
+    {
+        QFETCH(QList<int>, keys);
+        for (const char *file : {"a/in-a.txt", "gone/in-gone.txt", "z/in-z.txt"})
+            QVERIFY(writeFile(m_home + QLatin1String(file), "x"));
+        TreeView *tree = pane().trwPaths;
+        QTreeWidgetItem *reached = tree->node(m_home);
+        QVERIFY(reached);
+        tree->selectNode(reached);
+        for (const int key : keys)
+            reached = key == Qt::Key_Down ? tree->itemBelow(reached) : tree->itemAbove(reached);
+        const QString folder = TreeView::key(reached);
+        // Each key arms a timer for the next one before it is pressed: the
+        // next key comes while the listing this key started yields.
+        qsizetype pressed = 0;
+        std::function<void()> press = [&] {
+            const int key = keys[pressed++];
+            if (pressed < keys.size())
+                QTimer::singleShot(0, tree, press);
+            QTest::keyClick(tree, Qt::Key(key));
+        };
+        tree->setFocus();
+        press();
+        QTRY_COMPARE(pressed, keys.size());
+        verifyOneFolder(folder);
+        QStringList names = localNames();
+        names.sort();
+        QCOMPARE(names,
+                 QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name));
     }
 
     // A folder the program deleted, or that went while the pane showed its
