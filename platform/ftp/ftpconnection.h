@@ -55,7 +55,6 @@ public:
     // Sends QUIT and closes without waiting for the reply.
     void quit();
 
-    NameEncoding encoding() const { return m_encoding; }
     bool isOpen() const { return m_control.isOpen(); }
 
     // For FtpUpload: the final reply of the upload ends the busy state.
@@ -75,7 +74,6 @@ private:
 
     ControlChannel m_control;
     DataMode m_dataMode;
-    NameEncoding m_encoding = NameEncoding::Latin1;
     bool m_mlst = false;
     bool m_busy = false;
     char m_type = 0;
