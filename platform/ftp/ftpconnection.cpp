@@ -201,13 +201,65 @@ bool FtpConnection::deleteFile(const QString &file)
 bool FtpConnection::rename(const QString &existing, const QString &newName)
 {
     // Both names are checked before RNFR, so a bad new name sends nothing.
-    if (!encodeName(existing) || !encodeName(newName))
+    const std::optional<QByteArray> from = encodeName(existing);
+    const std::optional<QByteArray> to = encodeName(newName);
+    if (!from || !to || from->isEmpty() || to->isEmpty())
         return false;
-    std::optional<Reply> reply = commandWithName("RNFR", existing);
+    // RNTO replaces an existing target on most servers; a rename never
+    // does. The same name is no replace, a name differing in case is
+    // another name.
+    if (*from != *to && exists(*to) != false)
+        return false;
+    std::optional<Reply> reply = command("RNFR " + *from);
     if (!reply || reply->code != 350)
         return false;
-    reply = commandWithName("RNTO", newName);
+    reply = command("RNTO " + *to);
     return reply && reply->positive();
+}
+
+std::optional<bool> FtpConnection::exists(const QByteArray &name)
+{
+    // A reply that says the server does not know the command at all.
+    const auto unknown = [](const Reply &r) { return r.code == 500 || r.code == 502; };
+    if (m_mlst) {
+        const std::optional<Reply> reply = command("MLST " + name);
+        if (!reply)
+            return std::nullopt;
+        if (reply->positive())
+            return true;
+        if (!unknown(*reply))
+            return reply->kind() == 5 ? std::optional<bool>(false) : std::nullopt;
+    }
+    // Without MLST (vsftpd) a listing may hide dot files: SIZE finds a
+    // file (MDTM where SIZE is unknown), entering it finds a folder. Some
+    // servers answer SIZE only in binary mode.
+    if (!setType('I'))
+        return std::nullopt;
+    std::optional<Reply> reply = command("SIZE " + name);
+    if (reply && unknown(*reply))
+        reply = command("MDTM " + name);
+    if (!reply || unknown(*reply))
+        return std::nullopt;
+    if (reply->positive())
+        return true;
+    if (reply->kind() != 5)
+        return std::nullopt;
+    const std::optional<Reply> pwd = command("PWD");
+    const std::optional<QByteArray> here =
+        pwd && pwd->code == 257 ? quotedPath(pwd->text.mid(4)) : std::nullopt;
+    if (!here || here->isEmpty())
+        return std::nullopt;
+    reply = command("CWD " + name);
+    if (!reply)
+        return std::nullopt;
+    if (!reply->positive())
+        return reply->kind() == 5 ? std::optional<bool>(false) : std::nullopt;
+    // The way back failed: every relative name would now act inside the
+    // target, so the connection ends instead of going on elsewhere.
+    reply = command("CWD " + *here);
+    if (!reply || !reply->positive())
+        m_control.close();
+    return true;
 }
 
 bool FtpConnection::setType(char type)

@@ -40,6 +40,8 @@ public:
     bool createDirectory(const QString &directory);
     bool removeDirectory(const QString &directory);
     bool deleteFile(const QString &file);
+    // RNFR/RNTO; false without either when newName already names a file or
+    // folder (or that cannot be told), so that nothing is replaced.
     bool rename(const QString &existing, const QString &newName);
 
     // The entries of `path` (the current folder when empty): MLSD when the
@@ -66,6 +68,9 @@ private:
     std::optional<Reply> command(const QByteArray &line);
     std::optional<Reply> commandWithName(const QByteArray &verb, const QString &name);
     bool login(const QString &user, const QString &password);
+    // Whether a file or folder of this name or path is there, dot files
+    // included; nothing when the server's replies cannot tell.
+    std::optional<bool> exists(const QByteArray &name);
     void readFeatures();
     bool setType(char type);
     bool finishTransfer(DataEnd end);
