@@ -41,7 +41,9 @@ public:
     bool removeDirectory(const QString &directory);
     bool deleteFile(const QString &file);
     // RNFR/RNTO; false without either when newName already names a file or
-    // folder (or that cannot be told), so that nothing is replaced.
+    // folder (or that cannot be told), so that nothing is replaced. Finding
+    // a folder enters it; a server that then refuses the way back loses the
+    // connection rather than leave later commands in that folder.
     bool rename(const QString &existing, const QString &newName);
 
     // The entries of `path` (the current folder when empty): MLSD when the
