@@ -50,6 +50,7 @@ QString OperationServerFolder();
 bool FtpConnect(HINTERNET session, const QString &host, const QString &port, const QString &user,
                 const QString &password);
 
+// Never replaces an existing file or folder (see FtpRenameFile).
 bool FtpRename(const QString &oldName, const QString &newName);
 bool FtpMakeDir(const QString &folder);
 bool FtpRemoveDir(const QString &folder);

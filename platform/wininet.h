@@ -94,6 +94,9 @@ HINTERNET FtpOpenFile(HINTERNET connection, const QString &remoteFile, std::uint
 bool InternetWriteFile(HINTERNET file, const char *buffer, std::uint32_t length,
                        std::uint32_t &written);
 
+// Never replaces: false, with nothing renamed, when newName already names a
+// file or folder (dot files too) or the server's replies cannot tell. A name
+// that differs only in case is another name; the same name is no replace.
 bool FtpRenameFile(HINTERNET connection, const QString &existing, const QString &newName);
 bool FtpDeleteFile(HINTERNET connection, const QString &file);
 bool FtpCreateDirectory(HINTERNET connection, const QString &directory);

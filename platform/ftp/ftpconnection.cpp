@@ -113,12 +113,11 @@ void FtpConnection::readFeatures()
         else if (feature.startsWith("MLST"))
             m_mlst = true;
     }
-    if (utf8) {
-        // Some servers use UTF-8 only after OPTS; others (pyftpdlib) refuse
-        // the command and use UTF-8 anyway. Either way FEAT said UTF8.
+    // Some servers take names as UTF-8 only after OPTS (and convert them to
+    // another code page before); others (pyftpdlib) refuse the command and
+    // use UTF-8 anyway. Names go out as their bytes either way.
+    if (utf8)
         command("OPTS UTF8 ON");
-        m_encoding = NameEncoding::Utf8;
-    }
 }
 
 std::optional<Reply> FtpConnection::command(const QByteArray &line)
@@ -134,7 +133,7 @@ std::optional<Reply> FtpConnection::commandWithName(const QByteArray &verb, cons
     // ("CWD" alone goes to the home folder): an empty name fails here.
     if (name.isEmpty())
         return std::nullopt;
-    const std::optional<QByteArray> bytes = encodeName(name, m_encoding);
+    const std::optional<QByteArray> bytes = encodeName(name);
     if (!bytes)
         return std::nullopt;
     return command(verb + ' ' + *bytes);
@@ -152,7 +151,7 @@ bool FtpConnection::changeDirectories(const QStringList &directories)
     QByteArray lines;
     for (const QString &directory : directories) {
         const std::optional<QByteArray> bytes =
-            directory.isEmpty() ? std::nullopt : encodeName(directory, m_encoding);
+            directory.isEmpty() ? std::nullopt : encodeName(directory);
         if (!bytes)
             return false;
         lines += (lines.isEmpty() ? "CWD " : "\r\nCWD ") + *bytes;
@@ -178,7 +177,7 @@ std::optional<QString> FtpConnection::currentDirectory()
     const std::optional<QByteArray> path = quotedPath(reply->text.mid(4));
     if (!path)
         return std::nullopt;
-    return decodeName(*path, m_encoding);
+    return decodeName(*path);
 }
 
 bool FtpConnection::createDirectory(const QString &directory)
@@ -202,13 +201,65 @@ bool FtpConnection::deleteFile(const QString &file)
 bool FtpConnection::rename(const QString &existing, const QString &newName)
 {
     // Both names are checked before RNFR, so a bad new name sends nothing.
-    if (!encodeName(existing, m_encoding) || !encodeName(newName, m_encoding))
+    const std::optional<QByteArray> from = encodeName(existing);
+    const std::optional<QByteArray> to = encodeName(newName);
+    if (!from || !to || from->isEmpty() || to->isEmpty())
         return false;
-    std::optional<Reply> reply = commandWithName("RNFR", existing);
+    // RNTO replaces an existing target on most servers; a rename never
+    // does. The same name is no replace, a name differing in case is
+    // another name.
+    if (*from != *to && exists(*to) != false)
+        return false;
+    std::optional<Reply> reply = command("RNFR " + *from);
     if (!reply || reply->code != 350)
         return false;
-    reply = commandWithName("RNTO", newName);
+    reply = command("RNTO " + *to);
     return reply && reply->positive();
+}
+
+std::optional<bool> FtpConnection::exists(const QByteArray &name)
+{
+    // A reply that says the server does not know the command at all.
+    const auto unknown = [](const Reply &r) { return r.code == 500 || r.code == 502; };
+    if (m_mlst) {
+        const std::optional<Reply> reply = command("MLST " + name);
+        if (!reply)
+            return std::nullopt;
+        if (reply->positive())
+            return true;
+        if (!unknown(*reply))
+            return reply->kind() == 5 ? std::optional<bool>(false) : std::nullopt;
+    }
+    // Without MLST (vsftpd) a listing may hide dot files: SIZE finds a
+    // file (MDTM where SIZE is unknown), entering it finds a folder. Some
+    // servers answer SIZE only in binary mode.
+    if (!setType('I'))
+        return std::nullopt;
+    std::optional<Reply> reply = command("SIZE " + name);
+    if (reply && unknown(*reply))
+        reply = command("MDTM " + name);
+    if (!reply || unknown(*reply))
+        return std::nullopt;
+    if (reply->positive())
+        return true;
+    if (reply->kind() != 5)
+        return std::nullopt;
+    const std::optional<Reply> pwd = command("PWD");
+    const std::optional<QByteArray> here =
+        pwd && pwd->code == 257 ? quotedPath(pwd->text.mid(4)) : std::nullopt;
+    if (!here || here->isEmpty())
+        return std::nullopt;
+    reply = command("CWD " + name);
+    if (!reply)
+        return std::nullopt;
+    if (!reply->positive())
+        return reply->kind() == 5 ? std::optional<bool>(false) : std::nullopt;
+    // The way back failed: every relative name would now act inside the
+    // target, so the connection ends instead of going on elsewhere.
+    reply = command("CWD " + *here);
+    if (!reply || !reply->positive())
+        m_control.close();
+    return true;
 }
 
 bool FtpConnection::setType(char type)
@@ -286,7 +337,7 @@ std::optional<std::vector<ListEntry>> FtpConnection::list(const QString &path, b
 {
     QByteArray argument;
     if (!path.isEmpty()) {
-        const std::optional<QByteArray> bytes = encodeName(path, m_encoding);
+        const std::optional<QByteArray> bytes = encodeName(path);
         if (!bytes)
             return std::nullopt;
         argument = ' ' + *bytes;
@@ -310,7 +361,7 @@ std::optional<std::vector<ListEntry>> FtpConnection::list(const QString &path, b
 
 bool FtpConnection::retrieve(const QString &remoteFile, const QString &localPath, bool failIfExists)
 {
-    const std::optional<QByteArray> name = encodeName(remoteFile, m_encoding);
+    const std::optional<QByteArray> name = encodeName(remoteFile);
     if (!name || !ready() || localPath.isEmpty())
         return false;
     struct stat st {};
@@ -338,7 +389,7 @@ bool FtpConnection::retrieve(const QString &remoteFile, const QString &localPath
 
 std::shared_ptr<FtpUpload> FtpConnection::store(const QString &remoteFile, bool ascii)
 {
-    const std::optional<QByteArray> name = encodeName(remoteFile, m_encoding);
+    const std::optional<QByteArray> name = encodeName(remoteFile);
     if (!name || !ready() || !setType(ascii ? 'A' : 'I'))
         return nullptr;
     std::optional<Reply> reply;

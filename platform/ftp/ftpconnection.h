@@ -40,6 +40,10 @@ public:
     bool createDirectory(const QString &directory);
     bool removeDirectory(const QString &directory);
     bool deleteFile(const QString &file);
+    // RNFR/RNTO; false without either when newName already names a file or
+    // folder (or that cannot be told), so that nothing is replaced. Finding
+    // a folder enters it; a server that then refuses the way back loses the
+    // connection rather than leave later commands in that folder.
     bool rename(const QString &existing, const QString &newName);
 
     // The entries of `path` (the current folder when empty): MLSD when the
@@ -55,7 +59,6 @@ public:
     // Sends QUIT and closes without waiting for the reply.
     void quit();
 
-    NameEncoding encoding() const { return m_encoding; }
     bool isOpen() const { return m_control.isOpen(); }
 
     // For FtpUpload: the final reply of the upload ends the busy state.
@@ -67,6 +70,9 @@ private:
     std::optional<Reply> command(const QByteArray &line);
     std::optional<Reply> commandWithName(const QByteArray &verb, const QString &name);
     bool login(const QString &user, const QString &password);
+    // Whether a file or folder of this name or path is there, dot files
+    // included; nothing when the server's replies cannot tell.
+    std::optional<bool> exists(const QByteArray &name);
     void readFeatures();
     bool setType(char type);
     bool finishTransfer(DataEnd end);
@@ -75,7 +81,6 @@ private:
 
     ControlChannel m_control;
     DataMode m_dataMode;
-    NameEncoding m_encoding = NameEncoding::Latin1;
     bool m_mlst = false;
     bool m_busy = false;
     char m_type = 0;

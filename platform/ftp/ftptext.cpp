@@ -12,22 +12,16 @@ bool holdsLineBreakOrNul(const QString &text)
     return false;
 }
 
-std::optional<QByteArray> encodeName(const QString &name, NameEncoding encoding)
+std::optional<QByteArray> encodeName(const QString &name)
 {
     if (holdsLineBreakOrNul(name))
         return std::nullopt;
-    // A name listed with bytes that are not UTF-8 goes back with those bytes.
-    if (encoding == NameEncoding::Utf8)
-        return ByteName::toBytes(name);
-    for (QChar c : name)
-        if (c.unicode() > 0xff)
-            return std::nullopt;
-    return name.toLatin1();
+    return ByteName::toBytes(name);
 }
 
-QString decodeName(const QByteArray &bytes, NameEncoding encoding)
+QString decodeName(const QByteArray &bytes)
 {
-    return encoding == NameEncoding::Utf8 ? ByteName::fromBytes(bytes) : QString::fromLatin1(bytes);
+    return ByteName::fromBytes(bytes);
 }
 
 } // namespace ftp

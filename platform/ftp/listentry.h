@@ -1,7 +1,7 @@
 #pragma once
 // One entry of a server folder listing as the listing parsers read it: the
-// name still in the server's bytes, so the connection decodes it with the
-// encoding it negotiated (UTF-8 or Latin-1).
+// name still in the server's bytes, which the connection carries on unchanged
+// (see ftptext.h).
 
 #include <QByteArray>
 #include <QDateTime>

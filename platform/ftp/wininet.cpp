@@ -36,10 +36,10 @@ std::shared_ptr<FtpConnection> connectionOf(HINTERNET handle)
     return handleTable().find<FtpConnection>(handle);
 }
 
-WIN32_FIND_DATA findData(const ftp::ListEntry &entry, ftp::NameEncoding encoding)
+WIN32_FIND_DATA findData(const ftp::ListEntry &entry)
 {
     WIN32_FIND_DATA data;
-    data.cFileName = ftp::decodeName(entry.name, encoding);
+    data.cFileName = ftp::decodeName(entry.name);
     data.dwFileAttributes = entry.attributes;
     data.nFileSize = entry.size;
     data.ftLastWriteTime = entry.time;
@@ -71,7 +71,7 @@ std::optional<std::vector<WIN32_FIND_DATA>> listMatching(FtpConnection &connecti
     const QRegularExpression match = QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive);
     std::vector<WIN32_FIND_DATA> result;
     for (const ftp::ListEntry &entry : *entries) {
-        WIN32_FIND_DATA data = findData(entry, connection.encoding());
+        WIN32_FIND_DATA data = findData(entry);
         if (mask.isEmpty() || match.match(data.cFileName).hasMatch())
             result.push_back(std::move(data));
     }

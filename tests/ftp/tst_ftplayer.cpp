@@ -231,17 +231,10 @@ void TestFtpLayer::listing()
         QFile file(local(QStringLiteral("huge.bin")));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(huge));
     }
-    // A name beyond ASCII: UTF-8 where the server offers it, else Latin-1
-    // (vsftpd), which keeps every byte of the name.
+    // A name beyond ASCII keeps its UTF-8 bytes also where the server does
+    // not announce UTF8 (vsftpd).
     const QString accented = QStringLiteral("caf\u00e9.txt");
-    if (mlsd) {
-        QVERIFY(writeFile(local(accented), "c"));
-    } else {
-        const QByteArray raw = QFile::encodeName(local(QString())) + "/caf\xe9.txt";
-        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
-        QVERIFY(fd >= 0 && ::write(fd, "c", 1) == 1);
-        ::close(fd);
-    }
+    QVERIFY(writeFile(local(accented), "c"));
 
     QHash<QString, WIN32_FIND_DATA> entries;
     WIN32_FIND_DATA data;
@@ -276,9 +269,9 @@ void TestFtpLayer::listing()
     QCOMPARE(entries.value(QStringLiteral("readonly.txt")).dwFileAttributes,
              std::uint32_t(mlsd ? 0x80 : 0x81));
 
-    // A name that Latin-1 cannot hold is refused rather than sent with '?'.
-    if (!mlsd)
-        QVERIFY(!FtpCreateDirectory(c, QStringLiteral("\u65e5\u672c")));
+    // Any name goes out as its UTF-8 bytes.
+    QVERIFY(FtpCreateDirectory(c, QStringLiteral("\u65e5\u672c")));
+    QVERIFY(QFileInfo(local(QStringLiteral("\u65e5\u672c"))).isDir());
     // The name comes back to the server byte for byte.
     QTemporaryDir target;
     QVERIFY(FtpGetFile(c, accented, target.filePath(QStringLiteral("c")), false, 0x80,

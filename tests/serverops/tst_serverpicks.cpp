@@ -77,11 +77,10 @@ bool makeLink(const QByteArray &target, const QString &link)
     return ::symlink(target.constData(), link.toUtf8().constData()) == 0;
 }
 
-// The name as the program carries it: the bytes on a UTF-8 server
-// (pyftpdlib), Latin-1 text on the others.
-QString carried(Kind kind, const QByteArray &bytes)
+// The name as the program carries it, on every server.
+QString carried(const QByteArray &bytes)
 {
-    return kind == Kind::Pyftpdlib ? ByteName::fromBytes(bytes) : QString::fromLatin1(bytes);
+    return ByteName::fromBytes(bytes);
 }
 
 QString red(const char *key, const QString &object)
@@ -185,10 +184,10 @@ private Q_SLOTS:
         QVERIFY(writeRaw(bytePath(folder, latin), "latin one"));
         QVERIFY(writeRaw(bytePath(folder, fffd), "real fffd"));
         QVERIFY(connectToFolder());
-        const QString name = carried(kind, latin);
+        const QString name = carried(latin);
         QCOMPARE(itemTexts().size(), 3);
         QVERIFY(itemTexts().contains(name));
-        QVERIFY(itemTexts().contains(carried(kind, fffd)));
+        QVERIFY(itemTexts().contains(carried(fffd)));
         // Only the shown text replaces the bytes that are not UTF-8.
         const QModelIndex row = serverList()->model()->index(itemIndex(name), 0);
         QCOMPARE(row.data().toString(), ByteName::shown(name));
@@ -243,7 +242,7 @@ private Q_SLOTS:
             QVERIFY(writeRaw(bytePath(folder, sub + "/in-" + sub.toHex() + ".txt"), "x"));
         }
         QVERIFY(connectToFolder());
-        const QString name = carried(kind, "d\xe9");
+        const QString name = carried("d\xe9");
         const QString entry = below(*m_server, QStringLiteral("t/")) + name;
         doubleClick(name);
         QCOMPARE(combo()->itemText(combo()->currentIndex()), ByteName::shown(entry));
