@@ -343,5 +343,7 @@ void ResetUploadState()
 {
     UploadList.clear();
     unreadableFolders.clear();
+    if (hFtpFile != 0)
+        InternetCloseHandle(hFtpFile);
     hFtpFile = 0;
 }

@@ -53,4 +53,5 @@ bool UploadFile(QString &localPath, QString &remoteName);
 // Replaces every occurrence of find in text (the caller's text too).
 QString ReplaceAll(QString &text, const QString &find, const QString &replacement);
 
+// Empties the upload's lists and closes a server file left open (tests).
 void ResetUploadState();
