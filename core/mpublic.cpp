@@ -7,6 +7,11 @@ int TransferType = 2;
 
 void ResetPublicState()
 {
+    // The connection before the session it belongs to.
+    if (hFtpConnection != 0)
+        InternetCloseHandle(hFtpConnection);
+    if (hInternetSession != 0)
+        InternetCloseHandle(hInternetSession);
     hFtpConnection = 0;
     ConnectFlags = 0;
     hInternetSession = 0;

@@ -1,7 +1,9 @@
 #pragma once
-// The shared state of the FTP session and the work lists of the bulk
-// operations. One instance each, for the whole run; ResetPublicState() puts
-// everything back to its start value (used by tests).
+// The shared state of the FTP session: the connection and its session
+// handle, the passive flag and the upload's transfer type, one each for the
+// whole run. The work lists of the bulk operations live beside their
+// engines: UploadList in core/upload.h, DownloadList in core/download.h,
+// DeleteList in core/serverdelete.h, ServerListing in core/serverlisting.h.
 
 #include "platform/wininet.h"
 
@@ -18,4 +20,5 @@ extern HINTERNET hInternetSession;
 // Transfer type of uploads: 1 ASCII, 2 binary.
 extern int TransferType;
 
+// Closes the open handles and puts every value back to its start (tests).
 void ResetPublicState();

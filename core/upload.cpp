@@ -1,5 +1,6 @@
 #include "core/upload.h"
 
+#include "core/asciilist.h"
 #include "core/logcaret.h"
 #include "core/mdatabase.h"
 #include "core/mpublic.h"
@@ -11,7 +12,6 @@
 #include "platform/dialogs.h"
 #include "platform/localfs.h"
 #include "platform/localpath.h"
-#include "platform/programfolder.h"
 #include "platform/ui.h"
 #include "shell/mdimain.h"
 
@@ -327,68 +327,6 @@ bool UploadFile(QString &localPath, QString &remoteName)
     return true;
 }
 
-namespace {
-
-bool isLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
-// The fields of "ascii.dat" as comma-separated field input reads them: a
-// field ends at a comma or a line end; blanks around it are dropped; a field
-// that starts with a double quote runs to the closing quote, commas
-// included, and whatever follows the quote up to the next comma or line end
-// is skipped. An unclosed quote ends at its line's end.
-QStringList asciiListFields(const QByteArray &content)
-{
-    QStringList fields;
-    const qsizetype n = content.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && (content[i] == ' ' || content[i] == '\t'))
-            ++i;
-        QByteArray field;
-        if (i < n && content[i] == '"') {
-            const qsizetype start = ++i;
-            while (i < n && content[i] != '"' && !isLineEnd(content[i]))
-                ++i;
-            field = content.mid(start, i - start);
-            while (i < n && content[i] != ',' && !isLineEnd(content[i]))
-                ++i;
-        } else {
-            const qsizetype start = i;
-            while (i < n && content[i] != ',' && !isLineEnd(content[i]))
-                ++i;
-            field = content.mid(start, i - start).trimmed();
-        }
-        if (i < n && content[i] == '\r' && i + 1 < n && content[i + 1] == '\n')
-            ++i;
-        ++i; // the comma or the line end
-        // An empty item would be "." alone, found in nearly every name.
-        if (!field.isEmpty())
-            fields << QString::fromUtf8(field);
-    }
-    return fields;
-}
-
-} // namespace
-
-QStringList ReadAsciiList(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return asciiListFields(file.readAll());
-}
-
-bool IsAsciiFile(const QString &name)
-{
-    for (const QString &item : ReadAsciiList(ProgramFolder::asciiDatReadPath()))
-        if (name.contains(QLatin1Char('.') + item, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 QString ReplaceAll(QString &text, const QString &find, const QString &replacement)
 {
     if (find.isEmpty())
@@ -405,5 +343,7 @@ void ResetUploadState()
 {
     UploadList.clear();
     unreadableFolders.clear();
+    if (hFtpFile != 0)
+        InternetCloseHandle(hFtpFile);
     hFtpFile = 0;
 }

@@ -50,14 +50,8 @@ void CollectLocalFolder(const QString &folder);
 // confirmed the whole file.
 bool UploadFile(QString &localPath, QString &remoteName);
 
-// Whether "ascii.dat" lists an extension that occurs in the name (".TXT"
-// anywhere, case ignored).
-bool IsAsciiFile(const QString &name);
-// The extensions of "ascii.dat": one per line or comma-separated field, a
-// quoted field without its quotes.
-QStringList ReadAsciiList(const QString &path);
-
 // Replaces every occurrence of find in text (the caller's text too).
 QString ReplaceAll(QString &text, const QString &find, const QString &replacement);
 
+// Empties the upload's lists and closes a server file left open (tests).
 void ResetUploadState();

@@ -1,37 +1,16 @@
 #include "shell/frmasciiliste.h"
 
+#include "core/asciilist.h"
 #include "core/mdatabase.h"
-#include "core/upload.h"
 #include "platform/dialogs.h"
-#include "platform/programfolder.h"
 #include "platform/ui.h"
 #include "shell/mdimain.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
-
-bool WriteAsciiList(const QString &path, const QStringList &extensions)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray content;
-    for (const QString &extension : extensions)
-        content += extension.toUtf8() + "\r\n";
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 frmASCIIListe::frmASCIIListe() : QDialog(mdiMain::exists() ? &mdiMain::instance() : nullptr)
 {
@@ -79,8 +58,8 @@ void frmASCIIListe::Form_Load()
     cmdRemove->setText(GetText("FERMASCIILISTE_REMOVE"));
     cmdUebernehmen->setText(GetText("FERMASCIILISTE_TAKE"));
     cmdAbbrechen->setText(GetText("FERMASCIILISTE_CANCEL"));
-    // The upload reads the same file through the same reader.
-    lstASCIIList->addItems(ReadAsciiList(ProgramFolder::asciiDatReadPath()));
+    // The upload reads the same list through the same reader.
+    lstASCIIList->addItems(readAsciiList());
 }
 
 QStringList frmASCIIListe::entries() const
@@ -119,7 +98,7 @@ void frmASCIIListe::cmdUebernehmen_Click()
 {
     // A list that cannot be written leaves the file as it was; the dialog
     // closes all the same.
-    WriteAsciiList(ProgramFolder::asciiDatWritePath(), entries());
+    writeAsciiList(entries());
     accept();
 }
 

@@ -31,9 +31,3 @@ public:
 private:
     QStringList entries() const;
 };
-
-// Writes the extensions as "ascii.dat" does: one a line, each line ended by
-// CR LF, in list order. The folder is created when missing; the file is
-// replaced only once it is complete, so a failure leaves the old file as it
-// was. True when written.
-bool WriteAsciiList(const QString &path, const QStringList &extensions);

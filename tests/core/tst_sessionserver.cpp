@@ -1,10 +1,16 @@
 // The session's reconnect road and one-call wrappers against real servers.
 
 #include "apphelpers.h"
+#include "core/download.h"
 #include "core/mdatabase.h"
 #include "core/mpublic.h"
+#include "core/serverdelete.h"
+#include "core/serverlisting.h"
 #include "core/session.h"
+#include "core/upload.h"
 #include "fakedialogs.h"
+#include "platform/ui.h"
+#include "shell/connectionbar.h"
 #include "shell/mdimain.h"
 #include "tests/support/ftpserver.h"
 
@@ -55,7 +61,6 @@ private Q_SLOTS:
     void cleanup()
     {
         resetApplication();
-        SetInternetTimeout(30000);
         m_program.reset();
     }
 
@@ -210,6 +215,54 @@ private Q_SLOTS:
         mdiMain::instance().mnuFileExit_Click();
         QCOMPARE(hFtpConnection, HINTERNET(0));
         QVERIFY(!InternetCloseHandle(h)); // already closed
+        QTRY_VERIFY(server.receivedCommand("QUIT"));
+    }
+
+    // The tests' one reset: a test that ends in the middle of an upload, with
+    // both roads' sessions open and the work lists full, leaves nothing
+    // behind for the next one.
+    void resetLeavesNothingBehind()
+    {
+        FtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        fillConnectionBar(server);
+        ConnectFromMainWindow();
+        const HINTERNET connection = hFtpConnection;
+        const HINTERNET session = hInternetSession;
+        QVERIFY(connection != 0);
+        hFtpFile = FtpOpenFile(connection, QStringLiteral("left.bin"), GENERIC_WRITE, 2, 0);
+        const HINTERNET file = hFtpFile;
+        QVERIFY(file != 0);
+        hMainInternet = InternetOpen(QLatin1String(MainAgent), INTERNET_OPEN_TYPE_PRECONFIG,
+                                     QString(), QString(), 0);
+        const HINTERNET mainSession = hMainInternet;
+        UploadList.push_back({QStringLiteral("a"), QStringLiteral("/"), QStringLiteral("128")});
+        DownloadList.push_back({QStringLiteral("b"), QStringLiteral("*"), QStringLiteral("128")});
+        DeleteList.push_back({QStringLiteral("c"), QStringLiteral("/"), QStringLiteral("128")});
+        ServerListing.emplace_back();
+        TransferType = 1;
+        ConnectFlags = INTERNET_FLAG_PASSIVE;
+        SetInternetTimeout(1234);
+        Ui::setShuttingDown(true);
+
+        resetApplication();
+
+        QVERIFY(UploadList.empty());
+        QVERIFY(DownloadList.empty());
+        QVERIFY(DeleteList.empty());
+        QVERIFY(ServerListing.empty());
+        QCOMPARE(TransferType, 2);
+        QCOMPARE(ConnectFlags, 0u);
+        QCOMPARE(InternetTimeout(), 30000);
+        QVERIFY(!Ui::isShuttingDown());
+        QVERIFY(!mdiMain::exists());
+        // Every handle is closed, each once: none is known any more.
+        QCOMPARE(hFtpFile, HINTERNET(0));
+        QCOMPARE(hFtpConnection, HINTERNET(0));
+        QCOMPARE(hInternetSession, HINTERNET(0));
+        QCOMPARE(hMainInternet, HINTERNET(0));
+        for (const HINTERNET h : {file, connection, session, mainSession})
+            QVERIFY(!InternetCloseHandle(h));
         QTRY_VERIFY(server.receivedCommand("QUIT"));
     }
 };

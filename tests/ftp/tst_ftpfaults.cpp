@@ -22,6 +22,10 @@ namespace {
 constexpr int kTimeoutMs = 2000;
 // What a call may take beyond the timeout: scheduling, the QUIT wait.
 constexpr int kSlackMs = 1500;
+// A listing must arrive whole within this many timeouts, and be no larger
+// than this.
+constexpr int kListingTimeouts = 4;
+constexpr qint64 kMaxListingBytes = 64 * 1024 * 1024;
 
 struct Started {
     std::unique_ptr<FtpTestServer> server;
@@ -741,22 +745,31 @@ void TestFtpFaults::lastResponseIsKept()
 
 void TestFtpFaults::endlessListingFails_data()
 {
-    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<int>("pauseMs");  // -1: the listing ends
+    QTest::addColumn<qint64>("bytes"); // the size of a listing that ends
     QTest::addColumn<int>("timeoutMs");
-    // At full speed the listing's size bound ends it.
-    QTest::newRow("lines without end") << 0 << kTimeoutMs;
-    // A line every 100 ms, each well within the timeout, for a minute.
-    QTest::newRow("a line now and then") << 100 << 500;
+    // At full speed: whichever comes first of the size bound and the
+    // deadline ends it.
+    QTest::newRow("lines without end") << 0 << qint64(0) << kTimeoutMs;
+    // A listing just beyond the size bound that ends in time, with a
+    // deadline far away: only the size bound refuses it.
+    QTest::newRow("beyond the size bound") << -1 << kMaxListingBytes + 4 * 1024 * 1024 << 30000;
+    // A line every 100 ms, each well within the timeout, for a minute: only
+    // the deadline ends it.
+    QTest::newRow("a line now and then") << 100 << qint64(0) << 500;
 }
 
-// A listing that does not end fails, bounded in memory and in time, and
-// leaves the program free to go on with a new connection.
+// A listing that does not end, or is larger than a listing a person could
+// use, fails, bounded in memory and in time, and leaves the program free to
+// go on with a new connection.
 void TestFtpFaults::endlessListingFails()
 {
     QFETCH(int, pauseMs);
+    QFETCH(qint64, bytes);
     QFETCH(int, timeoutMs);
     Hostile hostile;
     hostile.endlessListingPauseMs = pauseMs;
+    hostile.hugeListingBytes = bytes;
     Started s = startAndConnect(hostile);
     QVERIFY(s.connection != 0);
     SetInternetTimeout(timeoutMs);
@@ -767,7 +780,7 @@ void TestFtpFaults::endlessListingFails()
     const qint64 took = clock.elapsed();
     SetInternetTimeout(kTimeoutMs);
     QCOMPARE(find, HINTERNET(0));
-    QVERIFY2(took < 10 * timeoutMs + kSlackMs, qPrintable(QString::number(took)));
+    QVERIFY2(took < kListingTimeouts * timeoutMs + kSlackMs, qPrintable(QString::number(took)));
     InternetCloseHandle(s.connection);
     const HINTERNET again = ftptest::connect(*s.server, true);
     QVERIFY(again != 0);

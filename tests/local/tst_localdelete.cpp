@@ -84,7 +84,6 @@ private Q_SLOTS:
     void cleanup()
     {
         Trash::setNoTrashFolderForTests(QString());
-        mShellDelete::ResetShellDeleteState();
         resetApplication();
         m_program.reset();
         m_home.reset();

@@ -12,6 +12,7 @@
 #include "platform/listview.h"
 #include "platform/ui.h"
 
+#include <QAbstractItemModelTester>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,9 @@ class TestLocalListing : public QObject {
     std::unique_ptr<TestProgramFolder> m_program;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ListView> m_list;
+    // Checks every change of the list's model against the rules of Qt's
+    // item models while the listings fill it.
+    std::unique_ptr<QAbstractItemModelTester> m_modelTester;
     ImageList m_large, m_small;
 
     QString file(const QString &name) const { return m_dir->filePath(name); }
@@ -49,11 +53,17 @@ private Q_SLOTS:
         chooseLanguage();
         m_dir = std::make_unique<QTemporaryDir>();
         m_list = std::make_unique<ListView>();
+        m_modelTester = std::make_unique<QAbstractItemModelTester>(
+            m_list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // The columns of the pane's details view.
+        for (const char *header : {"Name", "Size", "Type", "Changed", "Attributes"})
+            m_list->addColumn(QLatin1String(header), 1200, Qt::AlignLeft);
         m_large.clear();
         m_small.clear();
     }
     void cleanup()
     {
+        m_modelTester.reset();
         m_list.reset();
         ByteFiles::removeTree(m_dir->path());
         m_dir.reset();

@@ -39,12 +39,7 @@ public:
     }
     ~Program()
     {
-        mdiMain::instance().timIsConnected->stop();
-        CloseFtpConnection();
-        ResetConnectionBarState();
-        ResetServerListing();
         resetApplication();
-        SetInternetTimeout(30000);
         qputenv("TMPDIR", m_oldTmp);
     }
     QString home() const { return TestProgram::home.path(); }

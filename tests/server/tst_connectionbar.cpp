@@ -619,11 +619,14 @@ private Q_SLOTS:
 
         m.timIsConnected->stop();
         server.freeze();
-        // The tick blocks the window; the bound is far from both times.
+        // The tick blocks the window while it gives the server two seconds to
+        // answer: not much less, and with room for a loaded machine but not
+        // for twice as long.
         QElapsedTimer blocked;
         blocked.start();
         m.timIsConnected_Timer();
-        QVERIFY2(blocked.elapsed() < 10000, qPrintable(QString::number(blocked.elapsed())));
+        const qint64 took = blocked.elapsed();
+        QVERIFY2(took >= 1500 && took < 3500, qPrintable(QString::number(took)));
         QCOMPARE(boxes()->boxes.size(), 1);
         QCOMPARE(boxes()->boxes[0].text,
                  GetText("CONNECTION_CANCEL1") + CrLf + GetText("CONNECTION_CANCEL2"));

@@ -49,11 +49,7 @@ class TestServerDelete : public QObject {
 
 private Q_SLOTS:
     void init() { m_program = std::make_unique<Program>(); }
-    void cleanup()
-    {
-        m_program.reset();
-        ResetDeleteState();
-    }
+    void cleanup() { m_program.reset(); }
 
     void nestedSelection_data()
     {

@@ -159,8 +159,6 @@ private Q_SLOTS:
     {
         m_program.reset();
         m_server.reset();
-        ResetDeleteState();
-        ResetDownloadState();
     }
 
     // "a\xe9.txt" (Latin-1) and "a\xef\xbf\xbd.txt" (a real U+FFFD) look

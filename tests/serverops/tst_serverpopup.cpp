@@ -78,7 +78,6 @@ private Q_SLOTS:
     {
         m_program.reset();
         m_server.reset();
-        ResetDeleteState();
     }
 
     void rightButtonPopsTheMenuUp()

@@ -3,8 +3,8 @@
 // reading of what the editor wrote.
 
 #include "apphelpers.h"
+#include "core/asciilist.h"
 #include "core/mdatabase.h"
-#include "core/upload.h"
 #include "fakedialogs.h"
 #include "modal.h"
 #include "platform/programfolder.h"

@@ -3,16 +3,25 @@
 #include "bytefiles.h"
 #include "fakedialogs.h"
 
+#include "core/download.h"
 #include "core/mdatabase.h"
 #include "core/mpublic.h"
+#include "core/serverdelete.h"
+#include "core/serverlisting.h"
+#include "core/upload.h"
+#include "localpane/mshelldelete.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/programfolder.h"
 #include "platform/ui.h"
+#include "platform/wininet.h"
+#include "shell/connectionbar.h"
+#include "shell/mdimain.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 TestProgramFolder::TestProgramFolder(bool withFiles)
 {
@@ -54,12 +63,26 @@ TestHome::~TestHome()
 
 void resetApplication()
 {
+    // The watchdog must not see the connection go while it is closed.
+    if (mdiMain::exists())
+        mdiMain::instance().timIsConnected->stop();
+    // The engine: an open server file before its connection, the
+    // connection before its sessions.
+    ResetUploadState();
+    ResetDownloadState();
+    ResetDeleteState();
+    ResetServerListing();
+    mShellDelete::ResetShellDeleteState();
+    ResetPublicState();
+    ResetConnectionBarState();
+    SetInternetTimeout(30000); // the FTP layer's default
+    // The windows and what they share.
     Forms::unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CloseLanguageDatabase();
     LanguageTable.clear();
-    ResetPublicState();
     Ui::setNormalPointer();
+    Ui::setShuttingDown(false);
     setDialogs(nullptr);
 }
 

@@ -52,6 +52,7 @@ public:
     ScriptedDialogs *dialogs = nullptr;
 };
 
-// Unloads every window, closes the language database, puts the shared state
-// back to its start and restores the real dialogs.
+// Puts the whole program back to its start: closes the open FTP handles,
+// empties the work lists of the engine, restores the FTP timeout, unloads
+// every window, closes the language database and restores the real dialogs.
 void resetApplication();

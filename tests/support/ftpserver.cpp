@@ -276,6 +276,8 @@ QStringList FtpTestServer::pyftpdlibArguments(int port)
             args << QString::fromLatin1(option) << QString::fromLatin1(value);
     if (h.endlessListingPauseMs >= 0)
         args << QStringLiteral("--endless-listing") << QString::number(h.endlessListingPauseMs);
+    if (h.hugeListingBytes > 0)
+        args << QStringLiteral("--huge-listing") << QString::number(h.hugeListingBytes);
     if (h.pwdWithoutQuote)
         args << QStringLiteral("--pwd-without-quote");
     if (h.noEpsv)

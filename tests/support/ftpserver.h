@@ -35,6 +35,9 @@ public:
         // MLSD sends lines without end (-1: it does not), with this pause
         // before each; with a pause it ends after a minute.
         int endlessListingPauseMs = -1;
+        // MLSD sends a listing of this many bytes at full speed, then ends
+        // it as a listing ends (0: it does not).
+        qint64 hugeListingBytes = 0;
         QByteArray hugeReplyTo;    // this command is answered by a 1 MiB line
         QByteArray garbageReplyTo; // this command is answered by garbage bytes
         QByteArray endlessReplyTo; // this command gets a multi-line reply without end

@@ -45,6 +45,39 @@ void clickServerButton(const char *key)
     frmServer::instance().tlbServerLinks->click(QLatin1String(key));
 }
 
+// Where a download or a delete is started: the engine's own call, or the
+// server pane's command, which adds its reconnect (download) or its
+// pruning of the path combo (delete).
+enum class Start { Engine, PaneCommand };
+
+// Starts the operation: the upload of the main menu; the download and the
+// delete as `start` says; a new folder through the pane's button, named by
+// the next scripted input.
+void startOperation(Operation operation, Start start)
+{
+    const bool pane = start == Start::PaneCommand;
+    switch (operation) {
+    case Operation::Upload:
+        UploadSelection();
+        break;
+    case Operation::Download:
+        if (pane)
+            clickServerButton("download");
+        else
+            DownloadServerSelection();
+        break;
+    case Operation::Delete:
+        if (pane)
+            DeleteServerSelectionAndPrune();
+        else
+            DeleteServerSelection();
+        break;
+    case Operation::NewFolder:
+        clickServerButton("new");
+        break;
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
@@ -61,6 +94,16 @@ class TestConnectionFaults : public QObject {
     {
         showLocalFolder(m_local);
         selectItems(frmLocal::instance().lsvDirFile, names);
+    }
+
+    // Selects what the operation works on: local files for an upload, server
+    // items for a download or a delete.
+    void selectFor(Operation operation, const QStringList &local, const QStringList &server)
+    {
+        if (operation == Operation::Upload)
+            showUploadSource(local);
+        else if (operation != Operation::NewFolder)
+            selectItems(serverList(), server);
     }
 
 private Q_SLOTS:
@@ -103,12 +146,9 @@ private Q_SLOTS:
             QVERIFY(writeFile(server.localPath(QStringLiteral("/d/tree/f%1").arg(i)), "x"));
         QVERIFY(connectTo(server, QStringLiteral("/d")));
         showLocalFolder(m_target);
-        if (operation == Operation::Upload)
-            showUploadSource({"a.txt", "b.txt", "c.txt"});
-        else if (operation == Operation::Download)
-            selectItems(serverList(), {"a.bin", "b.bin", "c.bin"});
-        else
-            selectItems(serverList(), {"tree"});
+        selectFor(operation, {"a.txt", "b.txt", "c.txt"},
+                  operation == Operation::Download ? QStringList{"a.bin", "b.bin", "c.bin"}
+                                                   : QStringList{"tree"});
 
         mdiMain &m = mdiMain::instance();
         QSignalSpy destroyed(&m, &QObject::destroyed);
@@ -120,17 +160,9 @@ private Q_SLOTS:
             else
                 m.close();
         });
-        switch (operation) {
-        case Operation::Upload:
-            UploadSelection();
-            break;
-        case Operation::Download:
-            DownloadServerSelection();
-            break;
-        default:
-            DeleteServerSelectionAndPrune();
-            break;
-        }
+        // The engine's download; the delete with the pane's pruning after it.
+        startOperation(operation,
+                       operation == Operation::Delete ? Start::PaneCommand : Start::Engine);
         QVERIFY(loginsAtClose >= 0);
         // The item under way when the window closed is the last one begun.
         const int begun = operation == Operation::Upload     ? linesWith(black("FRMPULOC_BEGUP"))
@@ -186,32 +218,19 @@ private Q_SLOTS:
         QComboBox *combo = frmServer::instance().cboServer;
         QCOMPARE(combo->currentText(), QStringLiteral("/sub"));
         showLocalFolder(m_target);
-        if (operation == Operation::Upload)
-            showUploadSource({"a.txt"});
-        else if (operation == Operation::Download)
-            selectItems(serverList(), {"top"});
-        else if (operation == Operation::Delete)
-            selectItems(serverList(), {"a", "x"});
+        selectFor(operation, {"a.txt"},
+                  operation == Operation::Download ? QStringList{"top"} : QStringList{"a", "x"});
         if (!paneKnown)
             combo->clear();
         QVERIFY(server.restart());
         ClearLog();
-
-        switch (operation) {
-        case Operation::Upload:
-            UploadSelection();
-            break;
-        case Operation::Download:
-            clickServerButton("download");
-            break;
-        case Operation::Delete:
-            DeleteServerSelection();
-            break;
-        case Operation::NewFolder:
+        if (operation == Operation::NewFolder)
             boxes()->inputs << QStringLiteral("made");
-            clickServerButton("new");
-            break;
-        }
+
+        // The pane's download, whose reconnect at its end is checked below;
+        // the engine's delete.
+        startOperation(operation,
+                       operation == Operation::Download ? Start::PaneCommand : Start::Engine);
 
         const QString log = logLines().join(QLatin1Char('\n'));
         // Nothing happened in "/".
@@ -275,27 +294,15 @@ private Q_SLOTS:
             QVERIFY(writeFile(server.localPath(QLatin1String(folder) + "file.txt"), "x"));
         QVERIFY(connectTo(server, QStringLiteral("/")));
         showLocalFolder(m_target);
-        if (operation == Operation::Upload)
-            showUploadSource({"a.txt", "b.txt", "c.txt"});
-        else
-            selectItems(serverList(), {"f1", "f2", "f3"});
+        selectFor(operation, {"a.txt", "b.txt", "c.txt"}, {"f1", "f2", "f3"});
         if (frozen)
             server.freeze();
         else
             server.stop();
         ClearLog();
 
-        switch (operation) {
-        case Operation::Upload:
-            UploadSelection();
-            break;
-        case Operation::Download:
-            clickServerButton("download");
-            break;
-        default:
-            DeleteServerSelection();
-            break;
-        }
+        startOperation(operation,
+                       operation == Operation::Download ? Start::PaneCommand : Start::Engine);
 
         QCOMPARE(boxes()->boxes.size(), 1);
         QVERIFY(boxes()->boxes[0].text.startsWith(GetText("MPUB_NOCONN1")));
@@ -334,23 +341,11 @@ private Q_SLOTS:
         QVERIFY(writeFile(server.localPath(QStringLiteral("/top/sub/two.txt")), "2"));
         QVERIFY(connectTo(server, QStringLiteral("/")));
         showLocalFolder(m_target);
-        if (operation == Operation::Upload)
-            showUploadSource({"a.txt", "b.txt", "c.txt"});
-        else
-            selectItems(serverList(), {"top"});
+        selectFor(operation, {"a.txt", "b.txt", "c.txt"}, {"top"});
         const int before = server.loginCount();
 
-        switch (operation) {
-        case Operation::Upload:
-            UploadSelection();
-            break;
-        case Operation::Download:
-            DownloadServerSelection();
-            break;
-        default:
-            DeleteServerSelection();
-            break;
-        }
+        // The engine's own calls: the pane's commands add reconnects of their own.
+        startOperation(operation, Start::Engine);
 
         QCOMPARE(server.loginCount() - before, logins);
         const QString log = logLines().join(QLatin1Char('\n'));

@@ -339,7 +339,10 @@ private Q_SLOTS:
         t.start();
         DownloadServerSelection();
         stopper.join();
-        QVERIFY(t.elapsed() < 60000);
+        // A stopped server refuses at once: the download ends soon after the
+        // stop, within one timeout, not one for each item left.
+        QVERIFY2(t.elapsed() < 700 + InternetTimeout() + 1500,
+                 qPrintable(QString::number(t.elapsed())));
         QVERIFY(!Ui::isHourglass());
         QVERIFY(!Ui::isBusy());
         const QStringList lines = logLines();

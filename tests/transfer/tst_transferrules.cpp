@@ -2,6 +2,7 @@
 // which server names may become local paths.
 
 #include "apphelpers.h"
+#include "core/asciilist.h"
 #include "core/serverfolderwalk.h"
 #include "core/upload.h"
 #include "platform/programfolder.h"
@@ -59,7 +60,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("ascii");
         QTest::newRow("listed") << QByteArray("TXT\r\nHTM\r\n") << "a.txt" << true;
-        QTest::newRow("anywhere in the name") << QByteArray("TXT\r\n") << "a.txt.bak" << true;
+        QTest::newRow("only the last extension") << QByteArray("TXT\r\n") << "a.txt.bak" << false;
         QTest::newRow("case ignored") << QByteArray("txt\n") << "A.TXT" << true;
         QTest::newRow("not listed") << QByteArray("TXT\r\n") << "b.bin" << false;
         QTest::newRow("comma fields") << QByteArray("TXT,HTM\r\n") << "x.htm" << true;
@@ -67,6 +68,8 @@ private Q_SLOTS:
         QTest::newRow("empty lines and fields match nothing")
             << QByteArray("\r\n,\r\nTXT\r\n") << "b.bin" << false;
         QTest::newRow("needs the dot") << QByteArray("TXT\r\n") << "txt" << false;
+        QTest::newRow("an extension with a dot of its own")
+            << QByteArray("TAR.GZ\r\n") << "a.tar.gz" << true;
     }
     void asciiList()
     {
@@ -79,6 +82,36 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(file);
         f.close();
+        QCOMPARE(IsAsciiFile(name), ascii);
+    }
+
+    // The shipped list (TXT HTM HTML CSS JS PHP PL CGI INI XML): a binary
+    // file sent as ASCII would get a CR before each of its LF bytes.
+    void shippedList_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ascii");
+        QTest::newRow("text") << "readme.txt" << true;
+        QTest::newRow("case ignored") << "INDEX.Html" << true;
+        QTest::newRow("dots before the extension") << "jquery.min.js" << true;
+        QTest::newRow("compressed page") << "page.html.gz" << false;
+        QTest::newRow("compressed sitemap") << "sitemap.xml.gz" << false;
+        QTest::newRow("compressed text") << "notes.txt.gz" << false;
+        QTest::newRow("copy of a text") << "notes.txt.bak" << false;
+        QTest::newRow("longer extension, INI") << "linux.initrd" << false;
+        QTest::newRow("longer extension, PL") << "model.ply" << false;
+        QTest::newRow("longer extension, PL inside") << "Info.plist" << false;
+        QTest::newRow("extension in the middle of a word") << "my.txtfile" << false;
+        QTest::newRow("no extension") << "Makefile" << false;
+        QTest::newRow("name of an extension") << "html" << false;
+        QTest::newRow("ends in a dot") << "notes.txt." << false;
+    }
+    void shippedList()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, ascii);
+        TestHome home;
+        TestProgramFolder folder;
         QCOMPARE(IsAsciiFile(name), ascii);
     }
 

@@ -5,7 +5,6 @@
 #include "core/download.h"
 #include "core/mdatabase.h"
 #include "core/upload.h"
-#include "platform/programfolder.h"
 #include "platform/toolbar.h"
 #include "platform/ui.h"
 #include "shell/frmuploaddownload.h"
@@ -152,27 +151,45 @@ private Q_SLOTS:
         QVERIFY(mdiMain::instance().timIsConnected->isActive());
     }
 
-    void asciiTypeInAutoMode()
+    // AUTO mode with the shipped list: only the name's last extension makes
+    // a file ASCII, so a compressed page keeps its bytes on every server.
+    void typeInAutoMode_data()
     {
-        // vsftpd stores what arrives; pyftpdlib would turn CR LF back into LF.
-        FtpTestServer server(FtpTestServer::Kind::Vsftpd);
+        QTest::addColumn<FtpTestServer::Kind>("kind");
+        QTest::addColumn<QByteArray>("textOnServer");
+        // vsftpd stores what arrives; pyftpdlib turns CR LF back into LF.
+        QTest::newRow("vsftpd") << FtpTestServer::Kind::Vsftpd
+                                << QByteArray("one\r\ntwo\r\nthree\r\n");
+        QTest::newRow("pyftpdlib")
+            << FtpTestServer::Kind::Pyftpdlib << QByteArray("one\ntwo\nthree\n");
+    }
+    void typeInAutoMode()
+    {
+        QFETCH(FtpTestServer::Kind, kind);
+        QFETCH(QByteArray, textOnServer);
+        FtpTestServer server(kind);
         QVERIFY2(server.start(), qPrintable(server.error()));
-        QFile list(ProgramFolder::file(QStringLiteral("ascii.dat")));
-        QVERIFY(list.open(QIODevice::WriteOnly));
-        list.write("TXT\r\n");
-        list.close();
-        QVERIFY(writeFile(m_local + QStringLiteral("a.txt.bak"), "one\ntwo\r\nthree\n"));
-        QVERIFY(writeFile(m_local + QStringLiteral("b.bin"), "x\ny\n\r\n"));
+        // The start of a gzip stream, with LF and CR LF bytes in it.
+        const QByteArray gzip("\x1f\x8b\x08\x00\x0a\x01\x0d\x0a\x02\x0a", 10);
+        const QMap<QString, QByteArray> files{
+            {QStringLiteral("readme.txt"), "one\ntwo\r\nthree\n"},
+            {QStringLiteral("page.html.gz"), gzip},
+            {QStringLiteral("notes.txt.bak"), "x\ny\n\r\n"},
+        };
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            QVERIFY(writeFile(m_local + it.key(), it.value()));
         showLocalFolder(m_local);
         QVERIFY(connectTo(server, server.workFolder()));
         QCOMPARE(mdiMain::instance().cboTransferMode->currentIndex(), 2);
-        selectItems(frmLocal::instance().lsvDirFile, {"a.txt.bak", "b.bin"});
+        selectItems(frmLocal::instance().lsvDirFile, files.keys());
         frmUploadDownload::instance().tlbUpload->click(QStringLiteral("upload"));
         const QString work = server.workFolder() + QLatin1Char('/');
-        QCOMPARE(readFile(server.localPath(work + QStringLiteral("a.txt.bak"))),
-                 QByteArray("one\r\ntwo\r\nthree\r\n"));
-        QCOMPARE(readFile(server.localPath(work + QStringLiteral("b.bin"))),
-                 QByteArray("x\ny\n\r\n"));
+        const auto onServer = [&](const char *name) {
+            return readFile(server.localPath(work + QLatin1String(name)));
+        };
+        QCOMPARE(onServer("readme.txt"), textOnServer);
+        QCOMPARE(onServer("page.html.gz"), gzip);
+        QCOMPARE(onServer("notes.txt.bak"), files.value(QStringLiteral("notes.txt.bak")));
     }
 
     // A folder listed without its tree node (typed into the path combo):

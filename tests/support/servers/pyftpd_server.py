@@ -54,6 +54,24 @@ class EndlessListing:
         return b"type=file;size=1;modify=20240101000000; endless %d\r\n" % self.count
 
 
+class HugeListing:
+    """A listing of a given size in bytes, sent at full speed, that ends
+    normally."""
+
+    def __init__(self, size):
+        self.left = size
+        self.count = 0
+
+    def more(self):
+        chunk = []
+        while self.left > 0 and len(chunk) < 1024:
+            self.count += 1
+            line = b"type=file;size=1;modify=20240101000000; huge %d\r\n" % self.count
+            chunk.append(line)
+            self.left -= len(line)
+        return b"".join(chunk)
+
+
 def make_handler(opts):
     class HostileHandler(FTPHandler):
         def _raw(self, data):
@@ -123,6 +141,9 @@ def make_handler(opts):
                 self.push_dtp_data(EndlessListing(opts.endless_listing), isproducer=True,
                                    cmd="MLSD")
                 return path
+            if opts.huge_listing:
+                self.push_dtp_data(HugeListing(opts.huge_listing), isproducer=True, cmd="MLSD")
+                return path
             if opts.mlsd is None:
                 return FTPHandler.ftp_MLSD(self, path)
             data = b"".join(line + b"\r\n" for line in read_lines(opts.mlsd))
@@ -191,6 +212,7 @@ def main():
     p.add_argument("--resolved-pwd", action="store_true")
     p.add_argument("--login-folder")
     p.add_argument("--endless-listing", type=int)
+    p.add_argument("--huge-listing", type=int, default=0)
     p.add_argument("--active-from")
     p.add_argument("--extra-reply-after")
     p.add_argument("--extra-reply", default="250 An extra reply.")
