@@ -12,8 +12,8 @@
 #include <QString>
 #include <QStringList>
 
-// The extensions of the user's list, else of the default one; none when
-// neither can be read.
+// The extensions of the user's list where it exists, else of the default
+// one; none when that file cannot be read.
 QStringList readAsciiList();
 // Makes the extensions the user's list. The file is replaced only once it
 // is complete, so a failure leaves the old one as it was. True when written.

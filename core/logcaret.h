@@ -6,7 +6,7 @@
 // A transfer writes thousands of lines; the lines of one turn of the event
 // loop go into the log together, as one edit with one caret move and one
 // scroll. Whatever reads the log calls FlushLog() first (LogIsEmpty and
-// ClearLog do).
+// ScrollHistoryToEnd do); ClearLog drops the lines not yet written.
 
 #include <QColor>
 #include <QString>

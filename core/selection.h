@@ -15,8 +15,9 @@ using SelectedItemVisit = std::function<void(const QString &text, bool isFolder)
 void ForEachSelectedItem(const ListView &list, const SelectedItemVisit &visit);
 
 // The same over the server list, without "..". takesPart, when given, leaves
-// out further items. A name that may not be joined into a path is handed to
-// refuse instead of visit: "a/b" would otherwise name b in the folder a.
+// out the items it returns false for. A name that may not be joined into a
+// path (IsSafeServerName) is handed to refuse instead of visit: "a/b" would
+// otherwise name b in the folder a.
 void ForEachSelectedServerItem(const std::function<bool(const QString &text)> &takesPart,
                                const std::function<void(const QString &text)> &refuse,
                                const SelectedItemVisit &visit);

@@ -12,17 +12,19 @@
 // A fresh session with the connection bar's fields as they stand; the
 // server's current folder is "/" afterwards. A failure shows its message and
 // leaves hFtpConnection at 0. Inside a ReconnectRun whose reconnect failed
-// once, and while the program shuts down, it connects no more: the
-// connection stays 0 at once, without another wait or message.
+// once, and while the program shuts down, it connects no more: it closes
+// the connection and leaves it 0 at once, without another wait or message.
 void ConnectFromMainWindow();
 // The reconnect, then back into the folder the server pane shows: the
 // reconnect leaves the server at "/", and the user's next commands name
 // items of the folder shown. The old connection may be dead, so the folder
-// is never asked of it. False when the server could not go back into the
-// folder (another client removed it, say): it is elsewhere now.
+// is never asked of it. False when connected but the server could not go
+// back into the folder (another client removed it, say): it is elsewhere
+// now. True also when the reconnect failed (hFtpConnection 0, its message
+// shown) and when the pane shows no folder.
 bool ReconnectKeepingFolder();
 // The reconnect, then into this folder (none: the server stays at "/");
-// false when connected but not in it.
+// false only when connected but not in it.
 bool ReconnectInto(const QString &folder);
 
 // Marks one long operation (nested runs count as one). Once a reconnect of

@@ -22,5 +22,6 @@ QString GetRegisteredValue(const QString &valueName);
 bool GetKeyValue(HKEY root, const QString &subKey, const QString &valueName, QString &out);
 
 // Starts the system-information program (through Desktop::launcher(),
-// without arguments), or tells the user that there is none.
+// without arguments); tells the user that system information is not
+// available when there is none or it does not start.
 void StartSysInfo();

@@ -1,8 +1,9 @@
 #pragma once
 // The local pane's context menu: a hidden window that carries the menu
 // popped up over the file list, with upload, upload as, open, open with,
-// rename, delete, new folder, refresh and properties. It keeps no state: each
-// command reads the local pane when it runs.
+// rename, delete, new folder, refresh and properties. Beyond the records of
+// its own listing it keeps no state: each command reads the local pane when
+// it runs.
 
 #include "localpane/frmlocal.h"
 #include "localpane/locallisting.h"
@@ -35,11 +36,11 @@ public:
     frmPopUpfrmLocal();
     void Form_Load();
 
-    // Pops the menu up at a screen position, Upload as its default item.
+    // Pops the menu up at a screen position, with Upload as its default item.
     void PopUp(const QPoint &globalPos);
 
-    // Handlers; the public ones of the design are also run by the main
-    // window's menu and the pane's toolbar.
+    // Handlers; several are also run by the main window's menu and the
+    // pane's toolbar.
     void mnuUpload_Click();
     void mnuUploadAls_Click();
     void mnuOeffnen_Click();

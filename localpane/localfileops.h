@@ -7,9 +7,10 @@
 
 // Copies the file from to the new path to; never replaces anything that is
 // there (the copy fails instead). The copy keeps the permission bits and
-// the last-write time; a symbolic link is copied as a link. False for a
-// folder, a source that cannot be read or a copy that fails midway, in which
-// case nothing of the copy is left.
+// the last-write time; a symbolic link is copied as a link. False for
+// anything but a file or a link (a folder, a FIFO), a source that cannot be
+// read or a copy that fails midway, in which case nothing of the copy is
+// left.
 bool CopyFileNoReplace(const QString &from, const QString &to);
 
 // Deletes one file (Kill): false for a folder, for a read-only file (no
@@ -25,7 +26,7 @@ enum class RenameOutcome {
 RenameOutcome RenameByCopy(const QString &from, const QString &to);
 
 // A name for an entry of the folder shown: not empty, not "." or "..", and
-// no "/" in it, so that it never points into another folder.
+// no "/" or NUL in it, so that it never points into another folder.
 bool IsPlainLocalName(const QString &name);
 
 // Makes the folder name inside folder (which ends in "/"): false, and

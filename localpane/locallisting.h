@@ -50,7 +50,8 @@ public:
     explicit LocalListing(const ListingVariant &variant) : m_variant(variant) {}
 
     // Clears `list` and fills it with the entries of `path` that match
-    // `mask`, with icons from `large` and `small`.
+    // `mask` (every entry for a variant with a fixed mask), with icons from
+    // `large` and `small`.
     void ViewFolder(const QString &path, const QString &mask, ListView &list, ImageList &large,
                     ImageList &small);
     // Reads the folder into the records, the image lists and the type

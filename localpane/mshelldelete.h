@@ -7,9 +7,10 @@
 
 #include <vector>
 
-// Deletes the selected items of the local pane's file list from the current
-// local folder. Nothing is touched without a Yes; an item that fails does not
-// stop the others.
+// Deletes the selected items of the local pane's file list from the folder
+// the list shows (the current local folder before the first listing).
+// Nothing is touched without a Yes; an item that fails does not stop the
+// others.
 void DeleteLocalSelection();
 
 namespace mShellDelete {

@@ -36,7 +36,8 @@ QString contentType(const QString &path);
 // The application that opens files of this type, when the desktop has one.
 std::optional<Application> defaultApplication(const QString &type);
 // The applications registered for this type: the default first, then the
-// others in the desktop's order, each once.
+// others in the desktop's order that menus show (not those marked hidden),
+// each once.
 std::vector<Application> applicationsFor(const QString &type);
 // Every other installed application a menu would show, by name, leaving
 // out those whose ids are given.

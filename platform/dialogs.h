@@ -28,5 +28,6 @@ Dialogs &dialogs();
 // Installs a replacement (a test's fake); nullptr restores the real boxes.
 void setDialogs(std::unique_ptr<Dialogs> replacement);
 
-// Input boxes of the design stand at half the screen minus these offsets.
+// Where the program's input boxes stand, in twips: their top-left corner
+// 1000 left of and 1500 above the middle of the primary screen.
 void inputBoxPositionTwips(int &x, int &y);

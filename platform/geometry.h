@@ -1,6 +1,6 @@
 #pragma once
 // Positions and sizes of windows and controls in twips, as the layout code
-// of the design computes them. Width and Height are the outer size.
+// computes them. Width and Height are the outer size.
 
 class QWidget;
 

@@ -1,6 +1,7 @@
 #pragma once
-// Icons from the desktop's icon theme. Where the platform sets no theme the
-// program picks an installed one (Adwaita, hicolor).
+// Icons from the desktop's icon theme. Where the platform sets no theme, or
+// one without a folder icon, the program picks the first installed of
+// Adwaita, breeze, gnome and hicolor.
 
 #include <QIcon>
 #include <QString>

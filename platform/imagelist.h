@@ -1,6 +1,6 @@
 #pragma once
 // A keyed store of icons. Adding a key that exists fails and keeps the first
-// picture, as the image lists of the design do.
+// picture: a key stands for one picture for the whole life of the list.
 
 #include <QHash>
 #include <QIcon>

@@ -1,9 +1,11 @@
 #pragma once
 // Enumerating a local folder the way the listing code expects a folder search
 // to behave: every entry including "." and "..", with attribute bits, the
-// whole 64-bit size and the last-write time in UTC. Built on opendir/readdir
-// and fstatat relative to the open folder, so that a folder of 100,000
-// entries is read without a path lookup per entry.
+// whole 64-bit size and the last-write time in UTC. A link is described by
+// what it leads to (a link to a folder is a folder); one that leads nowhere
+// by itself. Built on opendir/readdir and fstatat relative to the open
+// folder, so that a folder of 100,000 entries is read without a path lookup
+// per entry.
 
 #include <QString>
 
@@ -37,7 +39,7 @@ public:
         Everything,
         // Only folders are wanted: other entries are skipped without a stat
         // where the folder's own listing already tells their type, and the
-        // found folders carry no size or time.
+        // found folders carry no size, no time and never the read-only bit.
         FoldersOnly,
     };
     explicit FolderSearch(const QString &folder, Mode mode = Everything);

@@ -1,7 +1,8 @@
 #pragma once
-// Places stand where the design has drives: the user's home folder, the root
-// "/", then every mounted volume a user would browse, in this order. A place
-// is ready when it can be listed. The drive list is a combo box of them.
+// Places stand in for drives: the user's home folder, the root "/" (unless
+// it is home), then every mounted volume a user would browse, in this order.
+// A place is ready when it can be listed. The drive list is a combo box of
+// them.
 
 #include <QComboBox>
 #include <QString>

@@ -1,7 +1,9 @@
 #pragma once
-// Where the program's own files live: the folder of the executable in the
-// build tree, or <prefix>/share/<program> when installed. "lang.db",
-// "Dateien/la.rtf", "index.html" and the default "ascii.dat" are there.
+// Where the program's own files live: of the executable's folder (the build
+// tree), <prefix>/share/<program> beside its bin folder and the share folder
+// configured at build time (installed), the first that holds "lang.db"; the
+// executable's folder when none does. "lang.db", "Dateien/la.rtf",
+// "index.html" and the default "ascii.dat" are there.
 
 #include <QString>
 

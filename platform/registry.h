@@ -1,9 +1,9 @@
 #pragma once
 // A small read-only registry: the few values the program reads about its
 // system (registered owner and organisation, the system-information program)
-// and the operating system's version. The calls work on key handles as the
-// calling code expects; the answers come from a back-end, the Linux one
-// unless a test installs a fake.
+// and the operating system's platform family. The calls work on key handles
+// as the calling code expects; the answers come from a back-end, the Linux
+// one unless a test installs a fake.
 
 #include <QByteArray>
 #include <QMap>
@@ -126,4 +126,6 @@ struct OSVERSIONINFO {
     std::uint32_t dwPlatformId = 0;
 };
 
+// Fills in dwPlatformId from the back-end; the version numbers stay as they
+// are. False unless dwOSVersionInfoSize is 148.
 bool GetVersionEx(OSVERSIONINFO &info);

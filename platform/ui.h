@@ -4,15 +4,15 @@
 namespace Ui {
 
 // The hourglass (wait cursor) and back to normal. Calls do not nest: the
-// pointer is either the hourglass or normal, as the design sets it.
+// pointer is either the hourglass or normal, whichever was set last.
 void setHourglass();
 void setNormalPointer();
 bool isHourglass();
 
 // Processes pending window messages once.
 void DoEvents();
-// Processes pending messages at most every few milliseconds, for loops that
-// run per block or per item, so that yielding never dominates a transfer.
+// Processes pending messages at most once per 20 ms, for loops that run per
+// block or per item, so that yielding never dominates a transfer.
 void ThrottledYield();
 
 // A long operation (a transfer, a delete, a listing) runs inside the handler

@@ -102,8 +102,10 @@ bool FtpDeleteFile(HINTERNET connection, const QString &file);
 bool FtpCreateDirectory(HINTERNET connection, const QString &directory);
 bool FtpRemoveDirectory(HINTERNET connection, const QString &directory);
 
-// Closes any handle: QUIT and close for a connection, the upload's end for a
-// file, the walk for a find. Never blocks for long. Unknown or closed: false.
+// Closes any handle: QUIT and close for a connection (without waiting for
+// the server's reply), the walk for a find, and for a file the upload's end,
+// which waits up to the timeout for the server's confirmation and is false
+// without it. Unknown or closed: false.
 bool InternetCloseHandle(HINTERNET handle);
 
 // The last reply line(s) a server sent on any connection, for diagnostics.

@@ -1,11 +1,11 @@
 #pragma once
 // The data connection of one transfer command (LIST, MLSD, RETR, STOR).
 //
-// Passive mode asks EPSV first and PASV when the server does not know it;
+// Passive mode asks EPSV first and PASV once the server refused it;
 // either way it connects to the control connection's peer, whatever address
 // a PASV reply names, so a server cannot point the program at another host.
 // Active mode listens on the control connection's local address and sends
-// EPRT, or PORT when the server does not know EPRT; it takes the incoming
+// EPRT, or PORT (IPv4 only) once the server refused EPRT; it takes the incoming
 // connection only from the control connection's peer. Poco's
 // FTPClientSession connects to the address the PASV reply names, which is
 // why this part is written on the socket classes directly.
@@ -26,8 +26,9 @@ struct DataMode {
     bool epsv = true; // cleared once the server refused EPSV
     bool eprt = true; // cleared once the server refused EPRT
     // Active mode: the socket the server connects to, kept for the
-    // connection's transfers and given up after any failed one, so that a
-    // late connection of a failed transfer is never taken for the next one.
+    // connection's transfers and given up whenever a transfer's data
+    // connection could not be made, so that a late connection of that
+    // transfer is never taken for the next one.
     std::optional<Poco::Net::ServerSocket> listener;
 };
 
@@ -46,7 +47,7 @@ enum class DataEnd { Complete, Failed, TimedOut };
 
 // Reads the data connection to its end in large blocks and hands each block
 // to `sink`, which returns false to give up. `idle`, when given, is called
-// at least every 50 ms while no data come; it too returns false to give up.
+// after every 50 ms without data; it too returns false to give up.
 DataEnd receiveAll(Poco::Net::StreamSocket &data, int timeoutMs,
                    const std::function<bool(const char *, int)> &sink,
                    const std::function<bool()> &idle = {});

@@ -35,7 +35,8 @@ struct RtfParagraph {
 // a new one.
 std::vector<RtfParagraph> parseRtf(const QByteArray &rtf);
 
-// The paragraphs of an RTF file; a file that cannot be read gives none.
+// The paragraphs of an RTF file, of its first 16 MiB at most; a file that
+// cannot be read gives none.
 std::vector<RtfParagraph> readRtfFile(const QString &path);
 
 // The text alone: paragraphs joined by "\n", line breaks as "\n".

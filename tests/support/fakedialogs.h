@@ -1,7 +1,7 @@
 #pragma once
 // A scripted stand-in for the message and input boxes: records every box and
-// answers it from the script (Yes/No boxes answer No and input boxes Cancel
-// when the script has nothing left).
+// answers it from the script. An OK box takes nothing from the script; Yes/No
+// boxes answer No and input boxes Cancel when the script has nothing left.
 
 #include "platform/dialogs.h"
 

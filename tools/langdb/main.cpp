@@ -1,7 +1,8 @@
 // Builds the language database "lang.db" from the text sources of lang/:
 // languages.txt (id, text table, display name per line, tab-separated) and
 // one file per text table (key, tab, text per line). Blank lines and lines
-// starting with '#' are skipped. A text may hold "\n" for a line break.
+// starting with '#' are skipped. A text may hold "\n" for a line break
+// (stored as CR LF); further tabs belong to the text.
 
 #include <QCoreApplication>
 #include <QFile>
