@@ -3,6 +3,7 @@
 #include "core/asciilist.h"
 #include "core/mdatabase.h"
 #include "platform/dialogs.h"
+#include "platform/programfolder.h"
 #include "platform/ui.h"
 #include "shell/mdimain.h"
 
@@ -96,9 +97,15 @@ void frmASCIIListe::cmdRemove_Click()
 
 void frmASCIIListe::cmdUebernehmen_Click()
 {
-    // A list that cannot be written leaves the file as it was; the dialog
-    // closes all the same.
-    writeAsciiList(entries());
+    // A list that cannot be written leaves the file as it was. The dialog
+    // then says so and stays open, so that the user's changes are not lost
+    // without a word.
+    if (!writeAsciiList(entries())) {
+        dialogs().MsgBox(GetText("FRMASCIILISTE_WRITEFAILED") + QLatin1Char(' ') +
+                             ProgramFolder::asciiDatWritePath(),
+                         MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
     accept();
 }
 

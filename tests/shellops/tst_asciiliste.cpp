@@ -296,7 +296,7 @@ private Q_SLOTS:
             [&](frmASCIIListe &d) { QVERIFY(!entries(d).contains(QStringLiteral("LOG"))); }));
     }
 
-    void applyThatCannotWriteChangesNothing()
+    void applyThatCannotWriteSaysSoAndKeepsTheEdits()
     {
         // The user's configuration folder of the program is a plain file, so
         // the list has nowhere to go.
@@ -304,12 +304,18 @@ private Q_SLOTS:
         writeFile(folder, "not a folder");
         const QByteArray before = readFile(defaultCopy());
         m_dialogs->inputs << QStringLiteral("log");
-        QVERIFY(openEditor([](frmASCIIListe &d) {
+        QVERIFY(openEditor([&](frmASCIIListe &d) {
             d.cmdAdd->click();
             d.cmdUebernehmen->click();
+            // The failure is told and the dialog stays open with the edit.
+            QVERIFY(frmASCIIListe::exists());
+            QCOMPARE(m_dialogs->boxes.size(), 2); // the input box, then the message
+            QVERIFY(m_dialogs->boxes.last().text.startsWith(GetText("FRMASCIILISTE_WRITEFAILED") +
+                                                            QLatin1Char(' ')));
+            QVERIFY(entries(d).contains(QStringLiteral("LOG")));
+            d.cmdAbbrechen->click();
         }));
-        QVERIFY(!frmASCIIListe::exists());    // closed all the same
-        QCOMPARE(m_dialogs->boxes.size(), 1); // the input box only
+        QVERIFY(!frmASCIIListe::exists());
         QCOMPARE(readFile(folder), QByteArray("not a folder"));
         QCOMPARE(readFile(defaultCopy()), before);
         // No temporary file is left beside it.

@@ -46,8 +46,15 @@ void chooseLanguage(const QString &table)
     LanguageTable = table;
 }
 
-TestHome::TestHome() : m_oldHome(qgetenv("HOME"))
+namespace {
+// The variables a test home points at its own folder.
+const char *const HomeVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"};
+} // namespace
+
+TestHome::TestHome()
 {
+    for (const char *name : HomeVariables)
+        m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
     qputenv("HOME", m_dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_dir.path() + QLatin1String("/.config")).toUtf8());
     qputenv("XDG_CACHE_HOME", (m_dir.path() + QLatin1String("/.cache")).toUtf8());
@@ -56,7 +63,14 @@ TestHome::TestHome() : m_oldHome(qgetenv("HOME"))
 
 TestHome::~TestHome()
 {
-    qputenv("HOME", m_oldHome);
+    // Every variable as it was, an unset one unset again, so that nothing
+    // points at the folder removed below.
+    for (const SavedVariable &saved : m_saved) {
+        if (saved.wasSet)
+            qputenv(saved.name, saved.value);
+        else
+            qunsetenv(saved.name);
+    }
     // Also names whose bytes are not valid UTF-8, which Qt cannot remove.
     ByteFiles::removeTree(m_dir.path());
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 // A temporary program folder holding copies of the built program files
 // ("lang.db", "Dateien/la.rtf", "index.html", "ascii.dat"), made the
@@ -34,8 +35,13 @@ public:
     QString path() const { return m_dir.path(); }
 
 private:
+    struct SavedVariable {
+        const char *name;
+        bool wasSet;
+        QByteArray value;
+    };
     QTemporaryDir m_dir;
-    QByteArray m_oldHome;
+    std::vector<SavedVariable> m_saved;
 };
 
 class ScriptedDialogs;
