@@ -4,7 +4,6 @@
 #include "core/upload.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
-#include "platform/ui.h"
 #include "shell/mdimain.h"
 
 #include <QDir>
@@ -130,10 +129,6 @@ void frmASCIIListe::cmdAbbrechen_Click()
 
 void frmASCIIListe::showModal()
 {
-    // A running upload reads this list: while a transfer runs the editor is
-    // not opened at all.
-    if (Ui::isBusy())
-        return;
     instance().exec();
     unload();
 }
