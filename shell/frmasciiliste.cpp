@@ -4,6 +4,7 @@
 #include "core/upload.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
+#include "platform/ui.h"
 #include "shell/mdimain.h"
 
 #include <QDir>
