@@ -21,6 +21,7 @@
 #include "platform/twips.h"
 #include "platform/ui.h"
 #include "shell/mdimain.h"
+#include "shell/waitingcommands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -121,9 +122,9 @@ frmLocal::frmLocal() : QWidget(mdiMain::instance().client())
     connect(drvDrive, &DriveListBox::Change, this, &frmLocal::drvDrive_Change);
     connect(cboLocal, &QComboBox::activated, this, [this] { cboLocal_Click(); });
     connect(lsvDirFile, &ListView::DblClick, this, &frmLocal::lsvDirFile_DblClick);
-    connect(lsvDirFile, &ListView::KeyDown, this, &frmLocal::lsvDirFile_KeyDown);
     connect(lsvDirFile, &ListView::MouseDown, this, &frmLocal::lsvDirFile_MouseDown);
-    connect(tlbDirOptions, &Toolbar::ButtonClick, this, &frmLocal::tlbDirOptions_ButtonClick);
+    // The list's keys and the command buttons wait while an operation runs.
+    WaitingCommands::wire(*this);
     connect(tlbLocal, &Toolbar::ButtonClick, this, &frmLocal::tlbLocal_ButtonClick);
     connect(tlbdrvDrive, &Toolbar::ButtonClick, this, &frmLocal::tlbdrvDrive_ButtonClick);
     connect(trwPaths, &TreeView::Expand, this, &frmLocal::trwPaths_Expand);
@@ -416,10 +417,6 @@ void frmLocal::cboLocal_Click()
 
 void frmLocal::lsvDirFile_KeyDown(int keyCode, Qt::KeyboardModifiers)
 {
-    // While a transfer, a delete or a listing runs and yields, the keys start
-    // nothing, as the menu items with the same shortcuts do.
-    if (Ui::isBusy())
-        return;
     const QString folder = CurrentLocalFolder();
     if (keyCode == Keys::Delete)
         DeleteLocalSelection();
@@ -453,10 +450,6 @@ void frmLocal::lsvDirFile_MouseDown(int button)
 
 void frmLocal::tlbDirOptions_ButtonClick(const QString &key)
 {
-    // The buttons run the commands of the menus, which wait for a running
-    // operation the same way: a click meanwhile does nothing.
-    if (Ui::isBusy())
-        return;
     const QString folder = CurrentLocalFolder();
     QString item = folder;
     if (const int selected = lsvDirFile->selectedItem(); selected >= 0)

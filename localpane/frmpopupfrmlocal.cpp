@@ -13,6 +13,7 @@
 #include "platform/pure/bytename.h"
 #include "platform/ui.h"
 #include "shell/mdimain.h"
+#include "shell/waitingcommands.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -58,11 +59,9 @@ frmPopUpfrmLocal::frmPopUpfrmLocal() : QWidget(&mdiMain::instance())
     hide(); // the window only carries the menu
     mnu = new QMenu(QStringLiteral("Action"), this);
     mnu->setObjectName(QStringLiteral("mnu"));
-    const auto item = [this](const char *name, void (frmPopUpfrmLocal::*handler)(),
-                             QMenu *menu = nullptr) {
+    const auto item = [this](const char *name, QMenu *menu = nullptr) {
         QAction *action = (menu ? menu : mnu)->addAction(QString());
         action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, handler);
         return action;
     };
     const auto separator = [this](const char *name) {
@@ -70,24 +69,25 @@ frmPopUpfrmLocal::frmPopUpfrmLocal() : QWidget(&mdiMain::instance())
         action->setObjectName(QLatin1String(name));
         return action;
     };
-    mnuUpload = item("mnuUpload", &frmPopUpfrmLocal::mnuUpload_Click);
-    mnuUploadAls = item("mnuUploadAls", &frmPopUpfrmLocal::mnuUploadAls_Click);
+    mnuUpload = item("mnuUpload");
+    mnuUploadAls = item("mnuUploadAls");
     mnuTrennlinie1 = separator("mnuTrennlinie1");
-    mnuOeffnen = item("mnuOeffnen", &frmPopUpfrmLocal::mnuOeffnen_Click);
-    mnuOeffnenMit = item("mnuOeffnenMit", &frmPopUpfrmLocal::mnuOeffnenMit_Click);
+    mnuOeffnen = item("mnuOeffnen");
+    mnuOeffnenMit = item("mnuOeffnenMit");
     mnuTrennlinie2 = separator("mnuTrennlinie2");
-    mnuUmbenennen = item("mnuUmbenennen", &frmPopUpfrmLocal::mnuUmbenennen_Click);
+    mnuUmbenennen = item("mnuUmbenennen");
     mnuTrennlinie3 = separator("mnuTrennlinie3");
-    mnuLoeschen = item("mnuLoeschen", &frmPopUpfrmLocal::mnuLoeschen_Click);
+    mnuLoeschen = item("mnuLoeschen");
     mnuTrennlinie4 = separator("mnuTrennlinie4");
     mnuNeu = mnu->addMenu(QString());
     mnuNeu->setObjectName(QStringLiteral("mnuNeu"));
-    mnuNeuVerzeichnis =
-        item("mnuNeuVerzeichnis", &frmPopUpfrmLocal::mnuNeuVerzeichnis_Click, mnuNeu);
+    mnuNeuVerzeichnis = item("mnuNeuVerzeichnis", mnuNeu);
     mnuTrennlinie5 = separator("mnuTrennlinie5");
-    mnuAktualisieren = item("mnuAktualisieren", &frmPopUpfrmLocal::mnuAktualisieren_Click);
+    mnuAktualisieren = item("mnuAktualisieren");
     mnuTrennlinie6 = separator("mnuTrennlinie6");
-    mnuEigenschaften = item("mnuEigenschaften", &frmPopUpfrmLocal::mnuEigenschaften_Click);
+    mnuEigenschaften = item("mnuEigenschaften");
+    // Every item waits while an operation runs.
+    WaitingCommands::wire(*this);
 }
 
 void frmPopUpfrmLocal::Form_Load()
@@ -142,8 +142,6 @@ void frmPopUpfrmLocal::mnuUpload_Click()
 
 void frmPopUpfrmLocal::mnuUploadAls_Click()
 {
-    if (Ui::isBusy())
-        return;
     if (SelectedLocalCount() >= 2) {
         information(TextKey("FRMPULOC_ONEFILE"));
         return;
@@ -161,8 +159,6 @@ void frmPopUpfrmLocal::mnuUmbenennen_Click()
 
 void frmPopUpfrmLocal::RenameSelection(RenameRelist relist)
 {
-    if (Ui::isBusy())
-        return;
     if (SelectedLocalCount() >= 2) {
         information(TextKey("FRMPOPLOC_ONEFILE"));
         return;
@@ -200,8 +196,6 @@ void frmPopUpfrmLocal::RenameSelection(RenameRelist relist)
 
 void frmPopUpfrmLocal::mnuLoeschen_Click()
 {
-    if (Ui::isBusy())
-        return;
     DeleteLocalSelection();
     if (Ui::isShuttingDown())
         return;
@@ -226,7 +220,5 @@ void frmPopUpfrmLocal::PruneLocalCombo()
 
 void frmPopUpfrmLocal::mnuNeuVerzeichnis_Click()
 {
-    if (Ui::isBusy())
-        return;
     frmLocal::instance().CreateLocalFolder(NoNodeFolder::DrivePlace, m_listing);
 }

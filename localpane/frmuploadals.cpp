@@ -12,6 +12,7 @@
 #include "platform/pure/bytename.h"
 #include "platform/ui.h"
 #include "shell/mdimain.h"
+#include "shell/waitingcommands.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -81,7 +82,8 @@ frmUploadAls::frmUploadAls() : QDialog(&mdiMain::instance())
     layout->setSizeConstraint(QLayout::SetFixedSize);
     Frame1->setMinimumWidth(420);
 
-    connect(cmdUpload, &QPushButton::clicked, this, &frmUploadAls::cmdUpload_Click);
+    // Upload waits while an operation runs.
+    WaitingCommands::wire(*this);
     connect(cmdAbbrechen, &QPushButton::clicked, this, &frmUploadAls::cmdAbbrechen_Click);
 }
 
@@ -129,8 +131,6 @@ void frmUploadAls::ShowModal()
 
 void frmUploadAls::cmdUpload_Click()
 {
-    if (Ui::isBusy())
-        return;
     BusyScope busy;
     WaitCursor wait;
     const QString folder = LocalItemFolder(NoNodeFolder::DrivePlace);

@@ -83,9 +83,8 @@ void logOutcome(Trash::Outcome outcome, const QString &name)
 
 void DeleteLocalSelection()
 {
-    // One busy rule for every command that starts work: the Delete key too.
-    if (Ui::isBusy())
-        return;
+    // From its question on the delete is an operation: nothing else starts
+    // meanwhile.
     const BusyScope busy;
     frmLocal &local = frmLocal::instance();
     // The names are those of the folder the list shows. A path typed into the

@@ -17,8 +17,9 @@ void ThrottledYield();
 
 // A long operation (a transfer, a delete, a listing) runs inside the handler
 // that started it and yields to pending messages between its steps. While it
-// runs, the commands that would start another one do nothing, so that the
-// running one finishes undisturbed.
+// runs, the user's commands that would start another one do nothing, so
+// that the running one finishes undisturbed; the program wires them to their
+// handlers through one gate that asks this.
 bool isBusy();
 
 // Set once the main window is closing: a running operation stops at its next

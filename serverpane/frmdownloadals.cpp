@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "serverpane/frmserver.h"
 #include "shell/mdimain.h"
+#include "shell/waitingcommands.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -99,7 +100,8 @@ frmDownloadAls::frmDownloadAls(QWidget *parent) : QDialog(parent)
     outer->setSizeConstraint(QLayout::SetFixedSize);
     Frame1->setMinimumWidth(400);
 
-    connect(cmdDownload, &QPushButton::clicked, this, [this] { cmdDownload_Click(); });
+    // Download waits while an operation runs.
+    WaitingCommands::wire(*this);
     connect(cmdAbbrechen, &QPushButton::clicked, this, [this] { cmdAbbrechen_Click(); });
 }
 

@@ -16,6 +16,7 @@
 #include "serverpane/openserverfile.h"
 #include "serverpane/servercommands.h"
 #include "shell/mdimain.h"
+#include "shell/waitingcommands.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -52,34 +53,29 @@ frmPopUpfrmServer::frmPopUpfrmServer() : QWidget(mdiMain::instance().client())
     hide(); // the window only carries the menu
     mnu = new QMenu(QStringLiteral("Action"), this);
     mnu->setObjectName(QStringLiteral("mnu"));
-    mnuDownload = addItem(mnu, "mnuDownload", &frmPopUpfrmServer::mnuDownload_Click);
-    mnuDownloadAls = addItem(mnu, "mnuDownloadAls", &frmPopUpfrmServer::mnuDownloadAls_Click);
+    mnuDownload = addItem(mnu, "mnuDownload");
+    mnuDownloadAls = addItem(mnu, "mnuDownloadAls");
     mnuTrennlinie1 = mnu->addSeparator();
-    mnuOeffnen = addItem(mnu, "mnuOeffnen", &frmPopUpfrmServer::mnuOeffnen_Click);
-    mnuOeffnenMit = addItem(mnu, "mnuOeffnenMit", &frmPopUpfrmServer::mnuOeffnenMit_Click);
+    mnuOeffnen = addItem(mnu, "mnuOeffnen");
+    mnuOeffnenMit = addItem(mnu, "mnuOeffnenMit");
     mnuTrennlinie2 = mnu->addSeparator();
-    mnuUmbenennen = addItem(mnu, "mnuUmbenennen", &frmPopUpfrmServer::mnuUmbenennen_Click);
+    mnuUmbenennen = addItem(mnu, "mnuUmbenennen");
     mnuTrennlinie3 = mnu->addSeparator();
-    mnuLoeschen = addItem(mnu, "mnuLoeschen", &frmPopUpfrmServer::mnuLoeschen_Click);
+    mnuLoeschen = addItem(mnu, "mnuLoeschen");
     mnuTrennlinie4 = mnu->addSeparator();
     mnuNeu = mnu->addMenu(QStringLiteral("Neu"));
     mnuNeu->setObjectName(QStringLiteral("mnuNeu"));
-    mnuNeuVerzeichnis =
-        addItem(mnuNeu, "mnuNeuVerzeichnis", &frmPopUpfrmServer::mnuNeuVerzeichnis_Click);
+    mnuNeuVerzeichnis = addItem(mnuNeu, "mnuNeuVerzeichnis");
     mnuTrennlinie5 = mnu->addSeparator();
-    mnuAktualisieren = addItem(mnu, "mnuAktualisieren", &frmPopUpfrmServer::mnuAktualisieren_Click);
+    mnuAktualisieren = addItem(mnu, "mnuAktualisieren");
+    // Every item waits while an operation runs.
+    WaitingCommands::wire(*this);
 }
 
-QAction *frmPopUpfrmServer::addItem(QMenu *menu, const char *name,
-                                    void (frmPopUpfrmServer::*handler)())
+QAction *frmPopUpfrmServer::addItem(QMenu *menu, const char *name)
 {
     QAction *item = menu->addAction(QString());
     item->setObjectName(QLatin1String(name));
-    // While a long operation runs and yields, a picked item does nothing.
-    connect(item, &QAction::triggered, this, [this, handler] {
-        if (!Ui::isBusy())
-            (this->*handler)();
-    });
     return item;
 }
 

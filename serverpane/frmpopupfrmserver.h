@@ -47,5 +47,5 @@ public:
     QAction *mnuAktualisieren;
 
 private:
-    QAction *addItem(QMenu *menu, const char *name, void (frmPopUpfrmServer::*handler)());
+    QAction *addItem(QMenu *menu, const char *name);
 };

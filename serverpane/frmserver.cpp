@@ -23,6 +23,7 @@
 #include "serverpane/servercommands.h"
 #include "serverpane/serverpanelayout.h"
 #include "shell/mdimain.h"
+#include "shell/waitingcommands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,38 +66,13 @@ frmServer::frmServer() : QWidget(mdiMain::instance().client())
     Geometry::setTop(cboServer, 270);
     Geometry::setLeft(lsvServer, 120);
 
-    // The user's pick in the combo, also of the entry already shown; the
-    // combo step of a fill calls the handler itself when it changes the
-    // selection.
-    // While a transfer, a delete or a listing runs and yields, the user's
-    // commands that would talk to the server wait for it: they do nothing.
-    // A pick that is ignored puts the combo back on the folder the list
-    // shows, so that the two never disagree.
-    connect(cboServer, &QComboBox::activated, this, [this] {
-        if (!Ui::isBusy()) {
-            cboServer_Click();
-            return;
-        }
-        for (int shown = 0; shown < cboServer->count(); ++shown)
-            if (ComboFolder(shown) == m_shownFolder) {
-                cboServer->setCurrentIndex(shown);
-                break;
-            }
-    });
-    connect(lsvServer, &ListView::DblClick, this, [this] {
-        if (!Ui::isBusy())
-            lsvServer_DblClick();
-    });
-    connect(lsvServer, &ListView::KeyDown, this, [this](int code, Qt::KeyboardModifiers mods) {
-        if (!Ui::isBusy())
-            lsvServer_KeyDown(code, mods);
-    });
+    // The user's pick in the combo (also of the entry already shown), the
+    // list's double-click and keys and the action buttons wait while an
+    // operation runs; the combo step of a fill calls the combo's handler
+    // itself when it changes the selection.
+    WaitingCommands::wire(*this);
     connect(lsvServer, &ListView::MouseDown, this,
             [this](int button) { lsvServer_MouseDown(button); });
-    connect(tlbServerLinks, &Toolbar::ButtonClick, this, [this](const QString &key) {
-        if (!Ui::isBusy())
-            tlbServerLinks_ButtonClick(key);
-    });
     connect(tlbServerRechts, &Toolbar::ButtonClick, this,
             [this](const QString &key) { tlbServerRechts_ButtonClick(key); });
 }
@@ -207,6 +183,15 @@ void frmServer::SelectServerFolder(const QString &folder)
         return;
     cboServer->setCurrentIndex(found);
     cboServer_Click();
+}
+
+void frmServer::showListedFolderInCombo()
+{
+    for (int shown = 0; shown < cboServer->count(); ++shown)
+        if (ComboFolder(shown) == m_shownFolder) {
+            cboServer->setCurrentIndex(shown);
+            break;
+        }
 }
 
 void frmServer::PruneServerCombo(bool viaRoot)

@@ -36,6 +36,8 @@ public:
     // each test starts from "/". Without a live connection nothing is
     // removed.
     void PruneServerCombo(bool viaRoot = true);
+    // Puts the combo back on the folder the list shows.
+    void showListedFolderInCombo();
 
     void cboServer_Click();
     void lsvServer_DblClick();

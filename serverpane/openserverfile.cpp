@@ -91,8 +91,6 @@ void openWithProgram(const QString &tempPath, const QString &name, const ServerO
 void OpenServerSelection(ServerOpenVariant variant, const ServerOpenTexts &texts,
                          bool testConnection)
 {
-    if (Ui::isBusy())
-        return;
     if (testConnection && hFtpConnection == 0) {
         dialogs().MsgBox(GetText("FRMSERVER_NOCONNECTION"), MsgButtons::Ok, MsgIcon::Information);
         return;

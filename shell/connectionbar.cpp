@@ -123,9 +123,6 @@ bool mdiMain::OpenConnection(const QString &host, const QString &port, const QSt
 
 void mdiMain::mnuVerbindungVerbinden_Click()
 {
-    // A transfer or listing that is running keeps its connection.
-    if (Ui::isBusy())
-        return;
     if (txtAddress->text().trimmed().isEmpty()) {
         dialogs().MsgBox(GetText("ENTER_ADRESS"), MsgButtons::Ok, MsgIcon::Critical);
         return;
@@ -166,8 +163,6 @@ void mdiMain::mnuVerbindungVerbinden_Click()
 
 void mdiMain::QuickConnect()
 {
-    if (Ui::isBusy())
-        return;
     if (txtAddress->text().trimmed().isEmpty()) {
         dialogs().MsgBox(GetText("ENTER_HOST"), MsgButtons::Ok, MsgIcon::Information);
         return;
@@ -194,10 +189,6 @@ void mdiMain::QuickConnect()
 
 void mdiMain::timIsConnected_Timer()
 {
-    // A long operation owns the connection while it runs; the next tick
-    // after it looks again.
-    if (Ui::isBusy())
-        return;
     // A server that stopped answering without closing is noticed within
     // this time instead of freezing the window for the whole timeout.
     if (!FtpCurrentDirWithin(WatchdogReplyMs).trimmed().isEmpty())
@@ -216,10 +207,12 @@ void mdiMain::timIsConnected_Timer()
 
 void mdiMain::tlbConnect_ButtonClick(const QString &key)
 {
+    // The buttons are the menu items, and wait as they do while an operation
+    // runs.
     if (key == QLatin1String("connect"))
-        mnuVerbindungVerbinden_Click();
+        mnuVerbindungVerbinden->trigger();
     else if (key == QLatin1String("ascii"))
-        mnuVerbindungASCIIListe_Click();
+        mnuVerbindungASCIIListe->trigger();
     // "quick" belongs to no button; other keys do nothing.
 }
 

@@ -116,10 +116,6 @@ void frmASCIIListe::cmdAbbrechen_Click()
 
 void frmASCIIListe::showModal()
 {
-    // A running upload reads this list: while a transfer runs the editor is
-    // not opened at all.
-    if (Ui::isBusy())
-        return;
     instance().exec();
     unload();
 }

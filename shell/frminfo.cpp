@@ -7,7 +7,6 @@
 #include "platform/dialogs.h"
 #include "platform/icons.h"
 #include "platform/programfolder.h"
-#include "platform/ui.h"
 #include "shell/frmstart.h"
 #include "shell/mdimain.h"
 
@@ -141,10 +140,6 @@ void frmInfo::cmdSysInfo_Click()
 
 void frmInfo::showModal()
 {
-    // A modal dialog opened from inside a transfer's yield would hold the
-    // transfer until the dialog closes.
-    if (Ui::isBusy())
-        return;
     frmInfo &dialog = instance();
     // The dialog opens on its first page, whatever page was shown last.
     dialog.tabstripInfo->setCurrentIndex(0);

@@ -10,8 +10,8 @@
 #include "platform/geometry.h"
 #include "platform/icons.h"
 #include "platform/toolbar.h"
-#include "platform/ui.h"
 #include "shell/mdimain.h"
+#include "shell/waitingcommands.h"
 
 frmUploadDownload::frmUploadDownload() : QWidget(mdiMain::instance().client())
 {
@@ -22,10 +22,8 @@ frmUploadDownload::frmUploadDownload() : QWidget(mdiMain::instance().client())
     tlbDownload = new Toolbar(this);
     tlbDownload->setObjectName(QStringLiteral("tlbDownload"));
     tlbDownload->setOrientation(Qt::Vertical);
-    connect(tlbUpload, &Toolbar::ButtonClick, this,
-            [this](const QString &key) { tlbUpload_ButtonClick(key); });
-    connect(tlbDownload, &Toolbar::ButtonClick, this,
-            [this](const QString &key) { tlbDownload_ButtonClick(key); });
+    // Both buttons wait while an operation runs.
+    WaitingCommands::wire(*this);
 }
 
 void frmUploadDownload::Form_Load()

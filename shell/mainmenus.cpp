@@ -13,28 +13,19 @@
 #include "localpane/frmlocal.h"
 #include "localpane/frmpopupfrmlocal.h"
 #include "platform/dialogs.h"
-#include "platform/ui.h"
 #include "serverpane/frmpopupfrmserver.h"
 #include "serverpane/openserverfile.h"
 #include "shell/mdimain.h"
+#include "shell/waitingcommands.h"
 
 #include <QAction>
 #include <QMenuBar>
 
 namespace {
 
-// Runs a command unless a long operation is running.
-void whenIdle(void (*command)())
-{
-    if (!Ui::isBusy())
-        command();
-}
-
 // A server command runs only while connected; else the message alone.
 void whenConnected(void (*command)())
 {
-    if (Ui::isBusy())
-        return;
     if (hFtpConnection == 0) {
         dialogs().MsgBox(GetText("FRMSERVER_NOCONNECTION"), MsgButtons::Ok, MsgIcon::Information);
         return;
@@ -55,39 +46,39 @@ frmPopUpfrmServer &serverMenu()
 
 void mdiMain::mnuMyComputerUpload_Click()
 {
-    whenIdle(UploadSelection);
+    UploadSelection();
 }
 void mdiMain::mnuMyComputerUploadAls_Click()
 {
-    whenIdle([] { localMenu().mnuUploadAls_Click(); });
+    localMenu().mnuUploadAls_Click();
 }
 void mdiMain::mnuMyComputerOeffnen_Click()
 {
-    whenIdle(OpenLocalSelection);
+    OpenLocalSelection();
 }
 void mdiMain::mnuMyComputerOeffnenMit_Click()
 {
-    whenIdle([] { localMenu().mnuOeffnenMit_Click(); });
+    localMenu().mnuOeffnenMit_Click();
 }
 void mdiMain::mnuMyComputerUmbenennen_Click()
 {
-    whenIdle([] { localMenu().RenameSelection(RenameRelist::LocalPane); });
+    localMenu().RenameSelection(RenameRelist::LocalPane);
 }
 void mdiMain::mnuMyComputerLoeschen_Click()
 {
-    whenIdle([] { localMenu().mnuLoeschen_Click(); });
+    localMenu().mnuLoeschen_Click();
 }
 void mdiMain::mnuMyComputerNeuOrdner_Click()
 {
-    whenIdle([] { localMenu().mnuNeuVerzeichnis_Click(); });
+    localMenu().mnuNeuVerzeichnis_Click();
 }
 void mdiMain::mnuMyComputerAktualisieren_Click()
 {
-    whenIdle([] { frmLocal::instance().RefreshLocal(); });
+    frmLocal::instance().RefreshLocal();
 }
 void mdiMain::mnuMyComputerEigenschaften_Click()
 {
-    whenIdle([] { localMenu().mnuEigenschaften_Click(); });
+    localMenu().mnuEigenschaften_Click();
 }
 
 void mdiMain::mnuMyServerDownload_Click()
@@ -100,12 +91,11 @@ void mdiMain::mnuMyServerDownloadAls_Click()
 }
 void mdiMain::mnuMyServerOeffnen_Click()
 {
-    whenIdle([] { OpenServerSelection(ServerOpenVariant::Open, ServerOpenKeys::Open, true); });
+    OpenServerSelection(ServerOpenVariant::Open, ServerOpenKeys::Open, true);
 }
 void mdiMain::mnuMyServerOeffnenMit_Click()
 {
-    whenIdle(
-        [] { OpenServerSelection(ServerOpenVariant::OpenWith, ServerOpenKeys::OpenWith, true); });
+    OpenServerSelection(ServerOpenVariant::OpenWith, ServerOpenKeys::OpenWith, true);
 }
 void mdiMain::mnuMyServerUmbenennen_Click()
 {
@@ -210,9 +200,9 @@ void mdiMain::buildMenus()
             a->setCheckable(e.checkable);
             if (e.shortcut.key() != Qt::Key_unknown)
                 a->setShortcut(e.shortcut);
-            if (e.handler)
-                connect(a, &QAction::triggered, this, e.handler);
             this->*e.action = a;
+            if (e.handler)
+                WaitingCommands::wireMenuItem(*this, e.action, e.handler);
         } else {
             parent->addSeparator()->setObjectName(QLatin1String(e.name));
         }

@@ -17,6 +17,7 @@
 #include "shell/frminfo.h"
 #include "shell/frmtransferhistory.h"
 #include "shell/frmuploaddownload.h"
+#include "shell/waitingcommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,7 +73,8 @@ mdiMain::mdiMain()
 
     timIsConnected = new QTimer(this);
     timIsConnected->setInterval(1000);
-    connect(timIsConnected, &QTimer::timeout, this, &mdiMain::timIsConnected_Timer);
+    // Enter in the password box and the watchdog wait while an operation runs.
+    WaitingCommands::wire(*this);
 
     const QIcon folder = Icons::themed(QStringLiteral("folder"));
     imgDir[0] = folder;
@@ -131,7 +133,6 @@ void mdiMain::buildConnectionBar()
     connect(cboTransferMode, &QComboBox::currentIndexChanged, this,
             [this] { cboTransferMode_Click(); });
     connect(chkPassiveTransfer, &QCheckBox::clicked, this, [this] { chkPassiveTransfer_Click(); });
-    connect(txtPassword, &QLineEdit::returnPressed, this, [this] { QuickConnect(); });
 }
 
 int mdiMain::Width() const

@@ -10,7 +10,6 @@
 #include "localpane/frmlocal.h"
 #include "localpane/mshelldelete.h"
 #include "localpanetest.h"
-#include "platform/keys.h"
 #include "platform/listview.h"
 #include "platform/trash.h"
 #include "platform/treeview.h"
@@ -343,13 +342,13 @@ private Q_SLOTS:
         load({"a.txt", "b.txt"}, {}, {"a.txt"});
         {
             const BusyScope other;
-            pane().lsvDirFile_KeyDown(Keys::Delete, Qt::NoModifier);
+            QTest::keyClick(pane().lsvDirFile->activeView(), Qt::Key_Delete);
         }
         QVERIFY(m_dialogs->boxes.isEmpty());
         QVERIFY(QFile::exists(home("a.txt")));
 
         m_dialogs->answers << MsgAnswer::Yes;
-        pane().lsvDirFile_KeyDown(Keys::Delete, Qt::NoModifier);
+        QTest::keyClick(pane().lsvDirFile->activeView(), Qt::Key_Delete);
         QCOMPARE(m_dialogs->boxes.size(), 1);
         QVERIFY(m_dialogs->boxes[0].busy);
         QVERIFY(!QFile::exists(home("a.txt")));

@@ -342,9 +342,9 @@ private Q_SLOTS:
         {
             std::unique_ptr<BusyScope> scope(busy ? new BusyScope : nullptr);
             if (command == QLatin1String("rename"))
-                menu().mnuUmbenennen_Click();
+                menu().mnuUmbenennen->trigger();
             else if (command == QLatin1String("upload as"))
-                menu().mnuUploadAls_Click();
+                menu().mnuUploadAls->trigger();
             else
                 menu().mnuUpload->trigger();
         }
