@@ -1,5 +1,7 @@
 #include "core/layoutrules.h"
 
+#include <algorithm>
+
 namespace {
 std::optional<int> size(int v)
 {
@@ -54,4 +56,23 @@ int UploadToolbarTop(int stripInnerHeight, int uploadHeight)
 int DownloadToolbarTop(int stripInnerHeight, int downloadHeight)
 {
     return stripInnerHeight / 2 + downloadHeight;
+}
+
+QRect StartFrame(const QRect &available)
+{
+    const int width =
+        std::max(available.width() * 9 / 10, std::min(StartMinimumWidth, available.width()));
+    const int height =
+        std::max(available.height() * 9 / 10, std::min(StartMinimumHeight, available.height()));
+    return QRect(available.left() + (available.width() - width) / 2,
+                 available.top() + (available.height() - height) / 2, width, height);
+}
+
+int LocalTreeWidth(int inner, int gap, int allColumns, int firstColumns)
+{
+    const int third = inner / 3;
+    const int besideAll = inner - gap - allColumns;
+    if (besideAll >= TreeWidthBesideAllColumns)
+        return std::min(third, besideAll);
+    return std::max(MinimumTreeWidth, std::min(third, inner - gap - firstColumns));
 }

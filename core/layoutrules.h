@@ -3,6 +3,8 @@
 // the local pane on the left, the transfer strip in the middle, the server
 // pane on the right, all above the transfer log along the bottom.
 
+#include <QRect>
+
 #include <optional>
 
 // A value left empty is not set: a negative width or height cannot be set
@@ -30,3 +32,20 @@ Placement ServerPlacement(const MainSizes &main, int historyHeight, int localWid
 // begins one toolbar height below it.
 int UploadToolbarTop(int stripInnerHeight, int uploadHeight);
 int DownloadToolbarTop(int stripInnerHeight, int downloadHeight);
+
+// The main window's frame (title bar and borders included) at start: the
+// screen's available area less a tenth of its width and of its height, but
+// at least StartMinimumWidth by StartMinimumHeight where the area has room,
+// centred in the area. Pixels.
+inline constexpr int StartMinimumWidth = 1024;
+inline constexpr int StartMinimumHeight = 720;
+QRect StartFrame(const QRect &available);
+
+// The width of the local pane's folder tree beside its file list, which
+// share inner pixels with a gap between them: a third of inner, narrowed so
+// that the list shows all its columns whole (allColumns pixels) where the
+// tree keeps TreeWidthBesideAllColumns, else its first columns (firstColumns
+// pixels); never narrower than MinimumTreeWidth.
+inline constexpr int TreeWidthBesideAllColumns = 120;
+inline constexpr int MinimumTreeWidth = 80;
+int LocalTreeWidth(int inner, int gap, int allColumns, int firstColumns);

@@ -13,7 +13,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ShellWindow::ShellWindow() : QDialog(mdiMain::exists() ? &mdiMain::instance() : nullptr)
 {
@@ -25,6 +28,20 @@ ShellWindow::ShellWindow() : QDialog(mdiMain::exists() ? &mdiMain::instance() : 
 ShellWindow::~ShellWindow()
 {
     Forms::forgetForm(this);
+}
+
+void ShellWindow::fitTitle()
+{
+    // Window managers draw the title in a font of their own, often bold,
+    // between the window's icon and its buttons; what they cannot fit they
+    // cut in the middle, where a file's name is.
+    constexpr int iconAndButtons = 160;
+    QFont bold = font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(windowTitle()) + iconAndButtons;
+    const int width =
+        std::min(std::max(sizeHint().width(), title), screen()->availableGeometry().width());
+    resize(width, sizeHint().height());
 }
 
 // ---------------------------------------------------------------------------
@@ -141,6 +158,7 @@ frmProperties::frmProperties(const QString &file) : m_file(file)
     layout->addLayout(form);
     layout->addStretch();
     layout->addLayout(buttons);
+    fitTitle();
 }
 
 QString frmProperties::value(const char *labelKey) const

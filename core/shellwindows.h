@@ -22,6 +22,11 @@ class ShellWindow : public QDialog {
 public:
     ShellWindow();
     ~ShellWindow() override;
+
+protected:
+    // Makes the window wide enough for the window manager to show its
+    // whole title beside its buttons, but no wider than its screen.
+    void fitTitle();
 };
 
 // Lists the applications the desktop has registered for the file's type,

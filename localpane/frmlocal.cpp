@@ -1,6 +1,7 @@
 #include "localpane/frmlocal.h"
 
 #include "core/layout.h"
+#include "core/layoutrules.h"
 #include "core/logcaret.h"
 #include "core/mdatabase.h"
 #include "core/shellservices.h"
@@ -38,6 +39,10 @@ const QString AllFiles = QStringLiteral("*.*");
 const QString Loaded = QStringLiteral("*"); // the Tag of a node whose children are loaded
 // 28.08.2088 20:58:58 in 100-ns ticks since 1601: a date of wide digits.
 constexpr std::int64_t WidestFileTime = 153890387380000000;
+// Name, size and type: the columns the list shows whole at any start size.
+constexpr int ListColumnsShownFirst = 3;
+// The average characters of a name the list shows whole at the start.
+constexpr int NameColumnCharacters = 14;
 
 // The folder above folder (both keys ending in "/").
 QString parentFolder(const QString &folder)
@@ -146,13 +151,14 @@ void frmLocal::Form_Load()
                         Icons::themed(QStringLiteral("folder-open"), {QStringLiteral("folder")}));
     const int px = Twips::perPixelX();
     lsvDirFile->clearColumns();
-    // At the start a name of 30 average characters, a size up to 999 GB and
-    // a date with its time show whole.
+    // At the start a name of 14 average characters, a size up to 999 GB, the
+    // folders' type and a date with its time show whole; narrow enough that
+    // name, size and type fit beside the tree on a screen 1024 pixels wide.
     lsvDirFile->addColumn(GetText("FRMLOCAL_FILENAME"), 140 * px, Qt::AlignLeft,
-                          QString(30, QLatin1Char('n')));
+                          QString(NameColumnCharacters, QLatin1Char('n')));
     lsvDirFile->addColumn(GetText("FRMLOCAL_SIZE"), 50 * px, Qt::AlignRight,
                           FileSizeText(std::int64_t(999) << 30));
-    lsvDirFile->addColumn(GetText("FRMLOCAL_TYP"), 130 * px, Qt::AlignLeft);
+    lsvDirFile->addColumn(GetText("FRMLOCAL_TYP"), 130 * px, Qt::AlignLeft, GetText("FOLDER"));
     lsvDirFile->addColumn(GetText("FRMLOCAL_CHANGED"), 120 * px, Qt::AlignLeft,
                           FormatFileTime(WidestFileTime));
     lsvDirFile->addColumn(GetText("FRMLOCAL_ATTRIBUTE"), 60 * px, Qt::AlignRight);
@@ -597,7 +603,12 @@ void frmLocal::placeControls()
 
     const int row3 = row2 + comboHeight + gap;
     const int restHeight = std::max(0, inner.bottom() - row3 + 1);
-    const int treeWidth = std::max(120, inner.width() / 3);
+    // The list keeps the width its columns need to show whole: all of them
+    // where the tree keeps a useful width beside them, else name, size and
+    // type.
+    const int treeWidth =
+        LocalTreeWidth(inner.width(), gap, lsvDirFile->widthShowing(lsvDirFile->columnCount()),
+                       lsvDirFile->widthShowing(ListColumnsShownFirst));
     trwPaths->setGeometry(inner.left(), row3, treeWidth, restHeight);
     const int listLeft = inner.left() + treeWidth + gap;
     lsvDirFile->setGeometry(listLeft, row3, std::max(0, inner.right() - listLeft + 1), restHeight);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileIconProvider>
+#include <QImage>
 #include <QStandardPaths>
 #include <QStyle>
 
@@ -58,6 +59,21 @@ bool drawnAt(const QIcon &icon, int size)
     return sizes.isEmpty() || sizes.contains(QSize(size, size)); // empty: scalable
 }
 
+// A picture without a line darker than light grey (such as the white page
+// of a file type) reads as a disabled button beside the others.
+bool pale(const QIcon &icon, int size)
+{
+    constexpr int lightGrey = 192;
+    const QImage image = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) > 128 && qGray(line[x]) < lightGrey)
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QIcon toolbarIcon(const QStringList &names)
@@ -65,7 +81,7 @@ QIcon toolbarIcon(const QStringList &names)
     ensureTheme();
     for (const QString &name : names) {
         const QIcon plain = QIcon::fromTheme(name);
-        if (!plain.isNull() && drawnAt(plain, ToolbarIconSize))
+        if (!plain.isNull() && drawnAt(plain, ToolbarIconSize) && !pale(plain, ToolbarIconSize))
             return plain;
         const QIcon symbolic = QIcon::fromTheme(name + QLatin1String("-symbolic"));
         if (!symbolic.isNull())

@@ -16,7 +16,8 @@ void ensureTheme();
 inline constexpr int ToolbarIconSize = 16;
 // A toolbar button's picture: the first of names the theme has. A theme
 // that draws a name only at other sizes (scaled down it turns small and
-// pale) gives its symbolic picture of that name instead, where it has one.
+// pale), or draws it without a dark line (it would look disabled), gives
+// its symbolic picture of that name instead, where it has one.
 QIcon toolbarIcon(const QStringList &names);
 // The picture of the button that switches a list to view (ListView::View:
 // 0 large icons, 1 small icons, 2 list, 3 details).

@@ -125,6 +125,7 @@ void ListView::clearColumns()
     m_model->headers.clear();
     m_model->alignments.clear();
     m_model->endBatch();
+    m_startWidths.clear();
 }
 
 void ListView::addColumn(const QString &header, int widthTwips, Qt::Alignment alignment,
@@ -139,6 +140,16 @@ void ListView::addColumn(const QString &header, int widthTwips, Qt::Alignment al
     const int width = std::max({Twips::toPixelsX(widthTwips), textWidth(column, widest),
                                 m_details->header()->sectionSizeHint(column)});
     m_details->header()->resizeSection(column, width);
+    m_startWidths.push_back(width);
+}
+
+int ListView::widthShowing(int columns) const
+{
+    int width = 2 * m_details->frameWidth() +
+                m_details->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_details);
+    for (int i = 0; i < columns && i < int(m_startWidths.size()); ++i)
+        width += m_startWidths[size_t(i)];
+    return width;
 }
 
 int ListView::textWidth(int column, const QString &text) const

@@ -65,6 +65,10 @@ public:
                    const QString &widest = QString());
     int columnCount() const { return int(m_model->headers.size()); }
     QString columnHeader(int column) const;
+    // The width the details view needs to show its first columns whole at
+    // their start widths without scrolling sideways: the columns, the frame
+    // and a vertical scroll bar.
+    int widthShowing(int columns) const;
 
     void setView(int view);
     int view() const { return m_view; }
@@ -115,5 +119,6 @@ private:
     QListView *m_icons;
     GridCellDelegate *m_cells;
     QTreeView *m_details;
+    std::vector<int> m_startWidths; // of the columns, in pixels
     int m_view = Details;
 };

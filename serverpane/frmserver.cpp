@@ -83,13 +83,14 @@ void frmServer::Form_Load()
     lsvServer->clearColumns();
     // Widths in pixels, as twips of this screen.
     const int tpp = Twips::perPixelX();
-    // At the start a name of 30 average characters, a size up to 999 GB and
-    // a date with its time show whole.
+    // At the start a name of 14 average characters, a size up to 999 GB, the
+    // folders' type and a date with its time show whole, as in the local list.
     lsvServer->addColumn(GetText("FRMSERVER_FILENAME"), 140 * tpp, Qt::AlignLeft,
-                         QString(30, QLatin1Char('n')));
+                         QString(14, QLatin1Char('n')));
     lsvServer->addColumn(GetText("FRMSERVER_SIZE"), 50 * tpp, Qt::AlignRight,
                          FormatSizeKB(999ull << 30));
-    lsvServer->addColumn(GetText("FRMSERVER_TYP"), 130 * tpp, Qt::AlignLeft);
+    lsvServer->addColumn(GetText("FRMSERVER_TYP"), 130 * tpp, Qt::AlignLeft,
+                         GetText("MPUB_FOLDER"));
     lsvServer->addColumn(
         GetText("FRMSERVER_CHANGED"), 120 * tpp, Qt::AlignLeft,
         FormatSystemTime(QDateTime(QDate(2088, 8, 28), QTime(20, 58, 58), Qt::UTC)));

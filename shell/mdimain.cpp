@@ -31,8 +31,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -83,7 +85,7 @@ mdiMain::mdiMain()
     buildMenus();
     connect(tlbConnect, &Toolbar::ButtonClick, this,
             [this](const QString &key) { tlbConnect_ButtonClick(key); });
-    resize(1000, 720);
+    placeOnScreen();
 }
 
 mdiMain::~mdiMain() = default;
@@ -133,6 +135,40 @@ void mdiMain::buildConnectionBar()
     connect(cboTransferMode, &QComboBox::currentIndexChanged, this,
             [this] { cboTransferMode_Click(); });
     connect(chkPassiveTransfer, &QCheckBox::clicked, this, [this] { chkPassiveTransfer_Click(); });
+}
+
+QMargins mdiMain::frameMarginsOnScreen() const
+{
+    if (windowHandle() && !windowHandle()->frameMargins().isNull())
+        return windowHandle()->frameMargins();
+    for (const QWindow *w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->type() != Qt::Popup && !w->frameMargins().isNull())
+            return w->frameMargins();
+    return QMargins();
+}
+
+void mdiMain::placeOnScreen()
+{
+    const QRect frame = StartFrame(screen()->availableGeometry());
+    // A top-level window's position is that of its frame, its size that of
+    // its inside.
+    move(frame.topLeft());
+    resize(frame.size().shrunkBy(frameMarginsOnScreen()));
+}
+
+void mdiMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // Once the window is on screen its own frame is known: where that frame
+    // sticks out of the screen (it was not the frame expected), the window
+    // is placed again with it.
+    QTimer::singleShot(0, this, [this] {
+        if (!screen()->availableGeometry().contains(frameGeometry()))
+            placeOnScreen();
+    });
 }
 
 int mdiMain::Width() const

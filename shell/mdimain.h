@@ -114,6 +114,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -124,6 +125,13 @@ private:
     void buildMenus();
     void setMenuCaptions();
     void setTransferMenuChecks(QAction *checked);
+    // Places the window inside its screen's available area at its start
+    // size.
+    void placeOnScreen();
+    // The margins the window manager's frame adds around the window: the
+    // window's own once it is shown, else those of another window on the
+    // screen (the start dialog), which has the same frame.
+    QMargins frameMarginsOnScreen() const;
     void placeChildren();
     void arrange();
     void writeWelcomeLine();
@@ -132,4 +140,5 @@ private:
     QWidget *m_client = nullptr;
     bool m_shutDown = false;
     bool m_loading = true; // until Form_Load has filled the connection bar
+    bool m_shownOnce = false;
 };

@@ -72,6 +72,54 @@ private Q_SLOTS:
         QCOMPARE(down, inner / 2 + height); // download begins one height below it
         QVERIFY(down > up + height);
     }
+
+    // The main window's frame at start lies inside the available area,
+    // centred; a tenth smaller than the area, but 1024 by 720 where the
+    // area has room for that.
+    void startFrame_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << QRect(0, 24, 1024, 720);
+        QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << QRect(64, 40, 1152, 720);
+        QTest::newRow("1600x1000") << QRect(0, 0, 1600, 1000) << QRect(80, 50, 1440, 900);
+        QTest::newRow("a panel above and one at the left")
+            << QRect(48, 27, 1232, 773) << QRect(110, 53, 1108, 720);
+        QTest::newRow("smaller than the start size")
+            << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
+        QTest::newRow("a second screen to the right")
+            << QRect(1920, 0, 1920, 1080) << QRect(2016, 54, 1728, 972);
+    }
+    void startFrame()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, frame);
+        QCOMPARE(StartFrame(available), frame);
+        QVERIFY(available.contains(frame));
+    }
+
+    // The local pane's tree keeps a third of the pane, less where the list
+    // needs the width to show all its columns, or at least its first ones.
+    void localTreeWidth_data()
+    {
+        QTest::addColumn<int>("inner");
+        QTest::addColumn<int>("tree");
+        const int gap = 4, all = 593, first = 392;
+        QTest::newRow("wide: a third") << 1800 << 600;
+        QTest::newRow("all columns beside a narrower tree") << 778 << 778 - gap - all;
+        QTest::newRow("all columns would leave too little")
+            << gap + all + TreeWidthBesideAllColumns - 1 << (gap + all + 119) / 3;
+        QTest::newRow("first columns beside a narrower tree") << 489 << 489 - gap - first;
+        QTest::newRow("first columns would leave too little")
+            << gap + first + MinimumTreeWidth - 1 << MinimumTreeWidth;
+        QTest::newRow("too narrow for any") << 150 << MinimumTreeWidth;
+    }
+    void localTreeWidth()
+    {
+        QFETCH(int, inner);
+        QFETCH(int, tree);
+        QCOMPARE(LocalTreeWidth(inner, 4, 593, 392), tree);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLayoutRules)

@@ -246,6 +246,68 @@ private Q_SLOTS:
         QTRY_VERIFY(propertyWindows().isEmpty());
     }
 
+    // The window manager has room for the whole title beside the frame's
+    // icon and buttons.
+    void titleFitsTheFrame_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a short name") << "a.txt";
+        QTest::newRow("a usual name") << "Gelesen.txt";
+        QTest::newRow("a long name") << "Gelesen und abgelegt, Notizen vom Montag.txt";
+    }
+    void titleFitsTheFrame()
+    {
+        QFETCH(QString, name);
+        const QString file = m_home + QLatin1Char('/') + name;
+        QVERIFY(writeFile(file, "x"));
+        frmProperties *w = frmProperties::showFor(file);
+        QFont bold = w->font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(w->windowTitle());
+        QVERIFY2(w->width() >= title + 100,
+                 qPrintable(QStringLiteral("%1 for a title of %2").arg(w->width()).arg(title)));
+        w->close();
+        QTRY_VERIFY(propertyWindows().isEmpty());
+    }
+
+    // "Created" is the birth time the file system keeps (statx), never the
+    // time of the last status change; where the file system keeps none
+    // (proc), it stays empty. A file whose times were carried over from
+    // elsewhere was born after its last change.
+    void createdIsTheBirthTime_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("a file changed before it was made here") << "home";
+        QTest::newRow("a file system without birth times") << "/proc/version";
+    }
+    void createdIsTheBirthTime()
+    {
+        QFETCH(QString, where);
+        QString path = where;
+        if (where == QLatin1String("home")) {
+            path = m_home + QStringLiteral("/carried.txt");
+            QVERIFY(writeFile(path, "x"));
+            const timespec times[2] = {{1'300'000'000, 0}, {1'300'000'000, 0}};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path), times, 0) == 0);
+        }
+        struct statx st {};
+        QVERIFY(::statx(AT_FDCWD, QFile::encodeName(path), 0, STATX_BTIME | STATX_MTIME, &st) == 0);
+        const bool kept = (st.stx_mask & STATX_BTIME) && st.stx_btime.tv_sec != 0;
+        if (where != QLatin1String("home"))
+            QVERIFY(!kept);
+        const QString born =
+            kept ? QLocale::system().toString(
+                       QDateTime::fromSecsSinceEpoch(st.stx_btime.tv_sec).toLocalTime(),
+                       QLocale::ShortFormat)
+                 : QString();
+        const std::vector<FileProperty> rows = FileProperties(path);
+        QCOMPARE(rows[6].value, born);
+        QCOMPARE(rows[4].value,
+                 QLocale::system().toString(
+                     QDateTime::fromSecsSinceEpoch(st.stx_mtime.tv_sec).toLocalTime(),
+                     QLocale::ShortFormat));
+    }
+
     // Two names a lossy decoding would take for one: the rows are those of
     // the file named, and its name is shown with U+FFFD.
     void byteNameShowsItsOwnFile()

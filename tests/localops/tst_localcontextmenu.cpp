@@ -179,6 +179,35 @@ private Q_SLOTS:
         QCOMPARE(localList()->text(localList()->selectedItem()), clicked);
     }
 
+    // A right click on blank space pops the menu up over the whole list, in
+    // every view, and keeps the selection the menu acts on.
+    void rightClickOnBlankSpacePopsTheMenuUp_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QStringList>("selected");
+        const QStringList one{QStringLiteral("b.txt")};
+        QTest::newRow("large icons") << int(ListView::LargeIcons) << one;
+        QTest::newRow("small icons") << int(ListView::SmallIcons) << one;
+        QTest::newRow("list") << int(ListView::List) << one;
+        QTest::newRow("details") << int(ListView::Details) << one;
+        QTest::newRow("details, nothing selected") << int(ListView::Details) << QStringList{};
+    }
+    void rightClickOnBlankSpacePopsTheMenuUp()
+    {
+        QFETCH(int, view);
+        QFETCH(QStringList, selected);
+        localList()->setView(view);
+        selectLocal(selected);
+        QAbstractItemView *shown = localList()->activeView();
+        const QPoint blank(shown->viewport()->width() - 3, shown->viewport()->height() - 3);
+        QVERIFY(!shown->indexAt(blank).isValid());
+        QTest::mousePress(shown->viewport(), Qt::RightButton, Qt::NoModifier, blank);
+        QTRY_VERIFY(menu().mnu->isVisible());
+        QCOMPARE(menu().mnu->defaultAction(), menu().mnuUpload);
+        menu().mnu->close();
+        QCOMPARE(selectedNames(), selected);
+    }
+
     void theMenuRenamesTheRightClickedItem()
     {
         selectLocal({QStringLiteral("a.txt")});

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -105,6 +106,32 @@ private Q_SLOTS:
         m.resize(m.width() + 300, m.height() + 100);
         QTRY_VERIFY(l.width() > before);
         QTRY_COMPARE(h.y() + h.height(), m.client()->height() - 1);
+    }
+
+    // Every toolbar button's picture has a line darker than light grey: a
+    // picture without one (such as a file type's white page) would look
+    // like a disabled button beside the others.
+    void toolbarPicturesLookEnabled()
+    {
+        const QList<Toolbar *> toolbars{
+            mdiMain::instance().tlbConnect,          frmLocal::instance().tlbDirOptions,
+            frmLocal::instance().tlbLocal,           frmLocal::instance().tlbdrvDrive,
+            frmServer::instance().tlbServerLinks,    frmServer::instance().tlbServerRechts,
+            frmUploadDownload::instance().tlbUpload, frmUploadDownload::instance().tlbDownload};
+        for (Toolbar *toolbar : toolbars) {
+            for (const QString &key : toolbar->keys()) {
+                QAction *button = toolbar->button(key);
+                QVERIFY(button->isEnabled());
+                const QImage image =
+                    button->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+                int darkest = 255;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (qAlpha(image.pixel(x, y)) > 128)
+                            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+                QVERIFY2(darkest < 192, qPrintable(toolbar->objectName() + QLatin1Char(' ') + key));
+            }
+        }
     }
 
     void logLines()

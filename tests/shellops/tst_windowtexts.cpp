@@ -3,6 +3,7 @@
 // and names are shown as typed, never read as markup.
 
 #include "../transfer/transferhelpers.h"
+#include "core/mdatabase.h"
 #include "core/serverlisting.h"
 #include "localpane/frmuploadals.h"
 #include "localpane/listingformat.h"
@@ -168,9 +169,9 @@ private Q_SLOTS:
         frmInfo::unload();
     }
 
-    // At the start the details view shows a 30-character name, a size up
-    // to 999 GB and a date with its time whole, in both panes, and every
-    // header whole.
+    // At the start the details view shows a 14-character name, a size up
+    // to 999 GB, the folders' type and a date with its time whole, in both
+    // panes, and every header whole.
     void columnsStartWideEnough_data()
     {
         QTest::addColumn<QString>("language");
@@ -189,8 +190,9 @@ private Q_SLOTS:
         LanguageProgram program(language);
         ListView *list = server ? frmServer::instance().lsvServer : frmLocal::instance().lsvDirFile;
         list->clear();
-        const int row = list->add(QStringLiteral("Musik und Hörbücher 2026 (neu)"), QString());
-        QCOMPARE(list->text(row).size(), 30);
+        const int row = list->add(QStringLiteral("Hörbücher 2026"), QString());
+        QCOMPARE(list->text(row).size(), 14);
+        list->setSubItem(row, 2, GetText(server ? "MPUB_FOLDER" : "FOLDER"));
         const QDateTime late(QDate(2088, 8, 28), QTime(20, 58, 58), Qt::UTC);
         list->setSubItem(
             row, 1, server ? FormatSizeKB(999ull << 30) : FileSizeText(std::int64_t(999) << 30));
@@ -203,7 +205,7 @@ private Q_SLOTS:
         const auto fit = [view](int column) {
             return static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column);
         };
-        for (int column : {0, 1, 3})
+        for (int column : {0, 1, 2, 3})
             QVERIFY2(view->columnWidth(column) >= fit(column),
                      qPrintable(list->text(row) + QLatin1Char(' ') + list->subItem(row, column)));
         for (int column = 0; column < list->columnCount(); ++column)
