@@ -271,7 +271,7 @@ void chooseTransferType(const QString &remoteName)
         TransferType = IsAsciiFile(remoteName) ? 1 : 2;
 }
 
-// The whole 255-byte blocks of the file, read in larger pieces and written
+// The whole 255-byte blocks of the file, read many at a time and written
 // one block at a time, yielding after each.
 bool sendWholeBlocks(QFile &file, qint64 &remaining)
 {

@@ -238,9 +238,10 @@ DataEnd sendAll(StreamSocket &data, const char *bytes, std::size_t length, int t
 {
     // The timeout counts from the last bytes the server took, so a server
     // that stops reading ends the transfer one timeout later. A blocking
-    // send with a send timeout would not: it waits anew after every part it
-    // got rid of, and some Poco versions report its timeout as a plain
-    // error, after which the caller would wait for a final reply too.
+    // send with a send timeout would not: it waits anew each time the
+    // server took a few more bytes, and some Poco versions report its
+    // timeout as a plain error, after which the caller would wait for a
+    // final reply too.
     try {
         const poco_socket_t socket = data.impl()->sockfd();
         qint64 deadline = monotonicMs() + timeoutMs;
