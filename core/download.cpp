@@ -1,5 +1,6 @@
 #include "core/download.h"
 
+#include "core/entryattributes.h"
 #include "core/logcaret.h"
 #include "core/mdatabase.h"
 #include "core/mpublic.h"
@@ -19,30 +20,71 @@ std::vector<DownloadEntry> DownloadList;
 namespace {
 
 const char *const DownFailed = "MDOWN_DOWNFAILED";
+// The Path of a file picked in the base folder: it is fetched by its name.
+const QString BaseFolderFile = QStringLiteral("*");
 
-void downloadOne(const QString &shownName, const QString &localPath, const QString &remoteName)
+// One file: its start line, then its result line. A file that cannot be
+// fetched (its folder could not be made or entered) fails without a try.
+void downloadOne(const QString &shownName, const QString &localPath, const QString &remoteName,
+                 bool canFetch)
 {
     LogLine(GetText("MDOWN_DOWNSTART") + QLatin1Char(' ') + shownName);
     // The listed name is used whole: " a.txt" and "a.txt" are two files.
-    if (FtpDownload(localPath, remoteName))
+    if (canFetch && FtpDownload(localPath, remoteName))
         LogLine(GetText("MDOWN_DOWNOK"), LogColor::Green);
     else
-        LogLine(GetText("MDOWN_DOWNFAILED"), LogColor::Red);
+        LogLine(GetText(DownFailed), LogColor::Red);
+}
+
+// The base folder of the selection: the start folder with a closing "/".
+QString baseFolderOf(const QString &startFolder)
+{
+    return startFolder == ServerSlash ? startFolder : startFolder + ServerSlash;
 }
 
 // The selected items of the server list other than "..": folders as their
-// own records, files of the base folder with the Path "*".
+// own records, files of the base folder with the Path BaseFolderFile.
 void collectSelection(const QString &base)
 {
     ForEachSelectedServerItem(
         {}, [](const QString &text) { LogRefused(DownFailed, text); },
         [&base](const QString &text, bool isFolder) {
             if (isFolder)
-                DownloadList.push_back(
-                    {QString(), base + text + ServerSlash, QStringLiteral("16"), 0});
+                DownloadList.push_back({QString(), base + text + ServerSlash, FolderAttr, 0});
             else
-                DownloadList.push_back({text, QStringLiteral("*"), QStringLiteral("128"), 0});
+                DownloadList.push_back({text, BaseFolderFile, PickedFileAttr, 0});
         });
+}
+
+// Appends what each selected folder holds, walked on the server; false when
+// the program began to close meanwhile.
+bool listSelectedFolders()
+{
+    const size_t selected = DownloadList.size();
+    for (size_t i = 0; i < selected; ++i) {
+        if (!isFolderEntry(DownloadList[i].Attr))
+            continue;
+        Ui::DoEvents();
+        if (Ui::isShuttingDown())
+            return false;
+        QString path = DownloadList[i].Path;
+        ListServerFolderForDownload(hFtpConnection, path, QStringLiteral("*.*"));
+        Ui::DoEvents();
+    }
+    return true;
+}
+
+// Pass 1: the files picked in the base folder, fetched by their bare names
+// from inside it.
+void downloadBaseFiles(const QString &target, bool inBase, QProgressBar *progress)
+{
+    for (size_t i = 0; i < DownloadList.size() && !Ui::isShuttingDown(); ++i) {
+        progress->setValue(int(i) + 1);
+        Ui::ThrottledYield();
+        const DownloadEntry &e = DownloadList[i];
+        if (e.Path == BaseFolderFile)
+            downloadOne(e.Name, target + e.Name, e.Name, inBase);
+    }
 }
 
 // Pass 2: the local folder of a record below the base folder, made when it
@@ -62,6 +104,31 @@ bool ensureLocalFolder(const QString &target, const QString &relative, QSet<QStr
     LogLine(GetText("MDOWN_CREATEFAILED"), LogColor::Red);
     failed.insert(relative);
     return false;
+}
+
+// Pass 2: every record of the walked folders in list order, one level at a
+// time: its local folder made, a file fetched after an absolute change into
+// its folder, and the server back in the start folder after each.
+void downloadWalkedItems(const QString &target, const QString &base, const QString &startFolder,
+                         QProgressBar *progress)
+{
+    QSet<QString> failedFolders;
+    for (size_t i = 0; i < DownloadList.size() && !Ui::isShuttingDown(); ++i) {
+        const DownloadEntry &e = DownloadList[i];
+        if (e.Path == BaseFolderFile)
+            continue;
+        progress->setValue(int(i) + 1);
+        QString relative = e.Path.mid(base.length());
+        if (relative.endsWith(ServerSlash))
+            relative.chop(1);
+        const bool folderReady = ensureLocalFolder(target, relative, failedFolders);
+        if (!e.Name.isEmpty()) {
+            const bool entered = folderReady && ChangeDownFromRoot(ServerPathComponents(e.Path));
+            downloadOne(e.Path + e.Name, target + relative + ServerSlash + e.Name, e.Name, entered);
+        }
+        FtpChangeDir(startFolder);
+        Ui::ThrottledYield();
+    }
 }
 
 void showTargetInLocalPane(const QString &target)
@@ -125,24 +192,12 @@ void DownloadServerSelection()
     // With neither, the names of the list belong to no known folder and
     // nothing is fetched.
     const QString startFolder = OperationServerFolder();
-    QString base = startFolder;
-    if (base != ServerSlash)
-        base += ServerSlash;
+    const QString base = baseFolderOf(startFolder);
     collectSelection(base);
-    if (startFolder.isEmpty()) {
+    if (startFolder.isEmpty())
         RefuseAll(DownloadList, DownFailed);
-    }
-    const size_t selected = DownloadList.size();
-    for (size_t i = 0; i < selected; ++i) {
-        if (DownloadList[i].Attr.toInt() != 16)
-            continue;
-        Ui::DoEvents();
-        if (Ui::isShuttingDown())
-            return;
-        QString path = DownloadList[i].Path;
-        ListServerFolderForDownload(hFtpConnection, path, QStringLiteral("*.*"));
-        Ui::DoEvents();
-    }
+    if (!listSelectedFolders())
+        return;
     if (DownloadList.empty() || Ui::isShuttingDown()) {
         finish();
         return;
@@ -153,45 +208,8 @@ void DownloadServerSelection()
     const bool inBase = ChangeDownFromRoot(ServerPathComponents(base));
     progress->setMinimum(1);
     progress->setMaximum(int(DownloadList.size()));
-
-    // Pass 1: the selected files of the base folder.
-    for (size_t i = 0; i < DownloadList.size() && !Ui::isShuttingDown(); ++i) {
-        progress->setValue(int(i) + 1);
-        Ui::ThrottledYield();
-        const DownloadEntry &e = DownloadList[i];
-        if (e.Path != QLatin1String("*"))
-            continue;
-        if (inBase) {
-            downloadOne(e.Name, target + e.Name, e.Name);
-        } else {
-            LogLine(GetText("MDOWN_DOWNSTART") + QLatin1Char(' ') + e.Name);
-            LogLine(GetText("MDOWN_DOWNFAILED"), LogColor::Red);
-        }
-    }
-
-    // Pass 2: folders one level at a time, each listed file after an
-    // absolute change into its folder.
-    QSet<QString> failedFolders;
-    for (size_t i = 0; i < DownloadList.size() && !Ui::isShuttingDown(); ++i) {
-        const DownloadEntry &e = DownloadList[i];
-        if (e.Path == QLatin1String("*"))
-            continue;
-        progress->setValue(int(i) + 1);
-        QString relative = e.Path.mid(base.length());
-        if (relative.endsWith(ServerSlash))
-            relative.chop(1);
-        const bool folderReady = ensureLocalFolder(target, relative, failedFolders);
-        if (!e.Name.isEmpty()) {
-            if (folderReady && ChangeDownFromRoot(ServerPathComponents(e.Path))) {
-                downloadOne(e.Path + e.Name, target + relative + ServerSlash + e.Name, e.Name);
-            } else {
-                LogLine(GetText("MDOWN_DOWNSTART") + QLatin1Char(' ') + e.Path + e.Name);
-                LogLine(GetText("MDOWN_DOWNFAILED"), LogColor::Red);
-            }
-        }
-        FtpChangeDir(startFolder);
-        Ui::ThrottledYield();
-    }
+    downloadBaseFiles(target, inBase, progress);
+    downloadWalkedItems(target, base, startFolder, progress);
 
     // Nothing is shown or re-created once the program is closing.
     if (Ui::isShuttingDown())

@@ -1,5 +1,6 @@
 #include "core/serverdelete.h"
 
+#include "core/entryattributes.h"
 #include "core/logcaret.h"
 #include "core/mdatabase.h"
 #include "core/mpublic.h"
@@ -17,7 +18,6 @@ std::vector<SelectionEntry> DeleteList;
 
 namespace {
 
-const QString Folder = QStringLiteral("16");
 const char *const DelFailed = "MDEL_DELFAILED";
 
 void logResult(bool ok)
@@ -58,6 +58,30 @@ void collectSelection(const QString &startFolder)
         });
 }
 
+// Appends what each selected folder holds, listed on the connection as it
+// is.
+void listSelectedFolders()
+{
+    const size_t selected = DeleteList.size();
+    for (size_t i = 0; i < selected && !Ui::isShuttingDown(); ++i) {
+        if (!isFolderEntry(DeleteList[i].Attr))
+            continue;
+        QString path = DeleteList[i].Path; // the record keeps its path without a closing "/"
+        ListServerFolderForDelete(hFtpConnection, path, QStringLiteral("*.*"));
+    }
+}
+
+// The progress bar over the records, shown; returns whether it was shown
+// before.
+bool showProgress(QProgressBar *progress)
+{
+    const bool wasVisible = progress->isVisible();
+    progress->setRange(0, int(DeleteList.size()));
+    progress->setValue(0);
+    progress->setVisible(true);
+    return wasVisible;
+}
+
 // Pass 1: one file, deleted by its bare name in its own folder. When that
 // folder cannot be entered nothing is deleted: the server would still be in
 // another folder, where a file of the same name may stand.
@@ -68,6 +92,24 @@ void deleteFile(const SelectionEntry &entry)
     logResult(entered && FtpDelete(entry.Name));
 }
 
+// Pass 1: every file, in list order, the server back in the start folder
+// after each; returns the folders, set aside for pass 2.
+QStringList deleteFiles(const QString &startFolder, QProgressBar *progress)
+{
+    QStringList folders;
+    for (size_t i = 0; i < DeleteList.size() && !Ui::isShuttingDown(); ++i) {
+        progress->setValue(int(i));
+        const SelectionEntry &entry = DeleteList[i];
+        if (entry.Name.isEmpty())
+            folders.append(entry.Path);
+        else
+            deleteFile(entry);
+        FtpChangeDir(startFolder);
+        Ui::ThrottledYield();
+    }
+    return folders;
+}
+
 // Pass 2: one folder, removed by its name from the folder that holds it.
 void removeFolder(const QString &path)
 {
@@ -75,6 +117,22 @@ void removeFolder(const QString &path)
     const FolderToRemove folder = SplitFolderToRemove(path);
     const bool entered = !folder.name.isEmpty() && ChangeDownFromRoot(folder.parent);
     logResult(entered && FtpRemoveDir(folder.name));
+}
+
+// Pass 2: the folders, every sub-folder before the folder holding it, each
+// followed by a fresh connection back in the start folder. False when the
+// program began to close meanwhile.
+bool removeFolders(QStringList folders, const QString &startFolder)
+{
+    SortFoldersLongestFirst(folders);
+    for (const QString &folder : folders) {
+        if (Ui::isShuttingDown())
+            return false;
+        removeFolder(folder);
+        ConnectFromMainWindow();
+        FtpChangeDir(startFolder);
+    }
+    return true;
 }
 
 // The end of every run: a fresh connection back in the start folder, and the
@@ -100,8 +158,8 @@ SelectionEntry DeleteSelectionEntry(const QString &startFolder, const QString &t
 {
     const QString folder = startFolder == ServerSlash ? ServerSlash : startFolder + ServerSlash;
     if (isFolder)
-        return {QString(), folder + text, Folder};
-    return {text, folder, QStringLiteral("128")};
+        return {QString(), folder + text, FolderAttr};
+    return {text, folder, PickedFileAttr};
 }
 
 QString DeleteLogPath(const QString &path, const QString &name)
@@ -163,49 +221,19 @@ void DeleteServerSelection()
         finish(startFolder);
         return;
     }
-    if (startFolder.isEmpty()) {
+    if (startFolder.isEmpty())
         RefuseAll(DeleteList, DelFailed);
-    }
-    const size_t selected = DeleteList.size();
-    for (size_t i = 0; i < selected && !Ui::isShuttingDown(); ++i) {
-        if (DeleteList[i].Attr.toInt() != 16)
-            continue;
-        QString path = DeleteList[i].Path; // the record keeps its path without a closing "/"
-        ListServerFolderForDelete(hFtpConnection, path, QStringLiteral("*.*"));
-    }
+    listSelectedFolders();
     if (DeleteList.empty()) {
         finish(startFolder);
         return;
     }
 
     QProgressBar *progress = mdiMain::instance().pgbBottom;
-    const bool wasVisible = progress->isVisible();
-    progress->setRange(0, int(DeleteList.size()));
-    progress->setValue(0);
-    progress->setVisible(true);
-
-    // Pass 1: every file, in list order; the folders are set aside.
-    QStringList folders;
-    for (size_t i = 0; i < DeleteList.size() && !Ui::isShuttingDown(); ++i) {
-        progress->setValue(int(i));
-        const SelectionEntry &entry = DeleteList[i];
-        if (entry.Name.isEmpty())
-            folders.append(entry.Path);
-        else
-            deleteFile(entry);
-        FtpChangeDir(startFolder);
-        Ui::ThrottledYield();
-    }
-
-    // Pass 2: the folders, every sub-folder before the folder holding it.
-    SortFoldersLongestFirst(folders);
-    for (const QString &folder : folders) {
-        if (Ui::isShuttingDown())
-            return;
-        removeFolder(folder);
-        ConnectFromMainWindow();
-        FtpChangeDir(startFolder);
-    }
+    const bool wasVisible = showProgress(progress);
+    const QStringList folders = deleteFiles(startFolder, progress);
+    if (!removeFolders(folders, startFolder))
+        return;
     // The bar stays where the other operations expect it.
     progress->setValue(0);
     progress->setVisible(wasVisible);

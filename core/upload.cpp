@@ -1,6 +1,7 @@
 #include "core/upload.h"
 
 #include "core/asciilist.h"
+#include "core/entryattributes.h"
 #include "core/logcaret.h"
 #include "core/mdatabase.h"
 #include "core/mpublic.h"
@@ -43,14 +44,13 @@ void collectSelection(const QString &startFolder)
 {
     UploadList.clear();
     unreadableFolders.clear();
-    ForEachSelectedItem(
-        *frmLocal::instance().lsvDirFile, [&startFolder](const QString &text, bool isFolder) {
-            if (isFolder)
-                UploadList.push_back(
-                    {QString(), startFolder + text + QLatin1Char('/'), QStringLiteral("16")});
-            else
-                UploadList.push_back({text, startFolder, QStringLiteral("128")});
-        });
+    ForEachSelectedItem(*frmLocal::instance().lsvDirFile, [&startFolder](const QString &text,
+                                                                         bool isFolder) {
+        if (isFolder)
+            UploadList.push_back({QString(), startFolder + text + QLatin1Char('/'), FolderAttr});
+        else
+            UploadList.push_back({text, startFolder, PickedFileAttr});
+    });
 }
 
 // The folders below the start folder that lead to an entry's folder.
@@ -158,7 +158,7 @@ void UploadLocalSelection(const UploadTexts &texts)
     }
     const size_t selected = UploadList.size();
     for (size_t i = 0; i < selected; ++i) {
-        if (UploadList[i].Attr.toInt() == 16) {
+        if (isFolderEntry(UploadList[i].Attr)) {
             QString folder = UploadList[i].Path;
             folder.chop(1);
             CollectLocalFolder(folder);
@@ -236,7 +236,7 @@ void collectFolder(const QString &folder, FolderIds &visited)
         const Visit seen = visit(sub, visited);
         if (seen == Visit::Again)
             continue;
-        UploadList.push_back({QString(), sub + QLatin1Char('/'), QStringLiteral("16")});
+        UploadList.push_back({QString(), sub + QLatin1Char('/'), FolderAttr});
         if (seen == Visit::Unreadable)
             unreadableFolders.insert(sub + QLatin1Char('/'));
     }
@@ -261,6 +261,58 @@ void CollectLocalFolder(const QString &folder)
         unreadableFolders.insert(folder + QLatin1Char('/'));
 }
 
+namespace {
+
+// In AUTO mode the name decides between ASCII and binary; the other modes
+// keep the transfer type they set.
+void chooseTransferType(const QString &remoteName)
+{
+    if (mdiMain::instance().cboTransferMode->currentIndex() == 2)
+        TransferType = IsAsciiFile(remoteName) ? 1 : 2;
+}
+
+// The whole 255-byte blocks of the file, read many at a time and written
+// one block at a time, yielding after each.
+bool sendWholeBlocks(QFile &file, qint64 &remaining)
+{
+    QByteArray chunk;
+    while (remaining >= Block) {
+        chunk = file.read(std::min(ReadChunk, remaining - remaining % Block));
+        if (chunk.isEmpty() || chunk.size() % Block != 0)
+            return false;
+        for (qsizetype at = 0; at < chunk.size(); at += Block) {
+            std::uint32_t written = 0;
+            const bool ok = InternetWriteFile(hFtpFile, chunk.constData() + at, Block, written) &&
+                            written == Block;
+            Ui::ThrottledYield();
+            if (!ok || Ui::isShuttingDown())
+                return false;
+        }
+        remaining -= chunk.size();
+    }
+    return true;
+}
+
+// The last, short block: zero bytes when the size is a multiple of 255.
+bool sendLastBlock(QFile &file, qint64 remaining)
+{
+    const QByteArray chunk = file.read(remaining);
+    std::uint32_t written = 0;
+    return chunk.size() == remaining &&
+           InternetWriteFile(hFtpFile, chunk.constData(), std::uint32_t(chunk.size()), written) &&
+           written == std::uint32_t(chunk.size());
+}
+
+// The failure line; the watchdog comes back on.
+bool uploadFailed()
+{
+    LogLine(GetText("MPUB_UPFAILED"), LogColor::Red);
+    setWatchdog(true);
+    return false;
+}
+
+} // namespace
+
 bool UploadFile(QString &localPath, QString &remoteName)
 {
     setWatchdog(false);
@@ -270,58 +322,26 @@ bool UploadFile(QString &localPath, QString &remoteName)
         setWatchdog(true);
         return false;
     }
-    if (mdiMain::instance().cboTransferMode->currentIndex() == 2)
-        TransferType = IsAsciiFile(remoteName) ? 1 : 2;
-
-    const auto fail = [] {
-        LogLine(GetText("MPUB_UPFAILED"), LogColor::Red);
-        setWatchdog(true);
-        return false;
-    };
+    chooseTransferType(remoteName);
     // The local file is opened first: a file that cannot be read must not
     // leave an empty file on the server reported as sent.
     // Only a regular file is opened: a FIFO would block until a writer came.
     QFile file;
     if (LocalPath::openForReading(localPath, file) != LocalPath::OpenResult::Opened)
-        return fail();
+        return uploadFailed();
     hFtpFile =
         FtpOpenFile(hFtpConnection, remoteName, GENERIC_WRITE, std::uint32_t(TransferType), 0);
     if (hFtpFile == 0)
-        return fail();
-
-    bool ok = true;
-    QByteArray chunk;
+        return uploadFailed();
     qint64 remaining = file.size();
-    while (ok && remaining >= Block) {
-        chunk = file.read(std::min(ReadChunk, remaining - remaining % Block));
-        if (chunk.isEmpty() || chunk.size() % Block != 0) {
-            ok = false;
-            break;
-        }
-        for (qsizetype at = 0; ok && at < chunk.size(); at += Block) {
-            std::uint32_t written = 0;
-            ok = InternetWriteFile(hFtpFile, chunk.constData() + at, Block, written) &&
-                 written == Block;
-            Ui::ThrottledYield();
-            ok = ok && !Ui::isShuttingDown();
-        }
-        remaining -= chunk.size();
-    }
-    if (ok) {
-        // The last, short block: zero bytes when the size is a multiple of 255.
-        chunk = file.read(remaining);
-        std::uint32_t written = 0;
-        ok = chunk.size() == remaining &&
-             InternetWriteFile(hFtpFile, chunk.constData(), std::uint32_t(chunk.size()), written) &&
-             written == std::uint32_t(chunk.size());
-    }
+    bool ok = sendWholeBlocks(file, remaining) && sendLastBlock(file, remaining);
     file.close();
     // Closing the server file ends the transfer; only the server's
     // confirmation makes it a success.
     ok = InternetCloseHandle(hFtpFile) && ok;
     hFtpFile = 0;
     if (!ok)
-        return fail();
+        return uploadFailed();
     LogLine(GetText("MPUB_UPOK"), LogColor::Green);
     setWatchdog(true);
     return true;

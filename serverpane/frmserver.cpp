@@ -178,6 +178,10 @@ int frmServer::comboEntry(const QString &folder)
 
 void frmServer::SelectServerFolder(const QString &folder)
 {
+    // A lost connection tells no folder: the pane keeps naming the one it
+    // showed, so that its failure line and a reconnect can go back there.
+    if (folder.isEmpty())
+        return;
     const int found = comboEntry(folder);
     m_shownFolder = folder;
     if (cboServer->currentIndex() == found)
@@ -220,7 +224,7 @@ void frmServer::cboServer_Click()
 {
     // The fill yields: the pane stays in place until it has returned.
     const BusyScope busy;
-    // An empty entry (kept from a listing without connection) names no folder.
+    // No entry (an empty combo) names no folder.
     const QString folder = ComboFolder();
     m_shownFolder = folder;
     const bool entered = folder.isEmpty() || FtpChangeDir(folder);

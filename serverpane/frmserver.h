@@ -27,7 +27,8 @@ public:
     void ListServerFolderKeepCombo(HINTERNET connection);
     // The combo step: selects the entry equal to the folder (exact, case
     // counts), appending it when it is new; a changed selection lists the
-    // folder through cboServer_Click.
+    // folder through cboServer_Click. No folder (a lost connection tells
+    // none) leaves the combo as it is.
     void SelectServerFolder(const QString &folder);
     // The folder of a combo entry with its bytes (the entry's text shows it
     // as the list shows names); -1 is the current entry.

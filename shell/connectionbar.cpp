@@ -199,9 +199,11 @@ void mdiMain::timIsConnected_Timer()
                          MsgButtons::YesNo, MsgIcon::None) != MsgAnswer::Yes)
         return;
     // Back into the folder the list shows: the user's next command names its
-    // items. A folder that is gone leaves the server elsewhere, and the list
-    // then shows where.
-    if (!ReconnectKeepingFolder())
+    // items. The list is read anew, as a failure before the question may
+    // have emptied it; a folder that is gone leaves the server elsewhere,
+    // and the list then shows where.
+    ReconnectKeepingFolder();
+    if (hFtpConnection != 0)
         RefreshServerList(hFtpConnection);
 }
 

@@ -5,7 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <memory>
+#include <sys/socket.h>
 
 namespace ftp {
 namespace {
@@ -234,19 +236,31 @@ DataEnd receiveAll(StreamSocket &data, int timeoutMs,
 
 DataEnd sendAll(StreamSocket &data, const char *bytes, std::size_t length, int timeoutMs)
 {
+    // The timeout counts from the last bytes the server took, so a server
+    // that stops reading ends the transfer one timeout later. A blocking
+    // send with a send timeout would not: it waits anew each time the
+    // server took a few more bytes, and some Poco versions report its
+    // timeout as a plain error, after which the caller would wait for a
+    // final reply too.
     try {
-        data.setSendTimeout(span(timeoutMs));
+        const poco_socket_t socket = data.impl()->sockfd();
+        qint64 deadline = monotonicMs() + timeoutMs;
         std::size_t sent = 0;
         while (sent < length) {
-            const int chunk = int(std::min<std::size_t>(length - sent, 1 << 30));
-            const int n = data.sendBytes(bytes + sent, chunk);
-            if (n <= 0)
+            const qint64 left = deadline - monotonicMs();
+            if (left <= 0 || !data.poll(span(left), Poco::Net::Socket::SELECT_WRITE))
+                return DataEnd::TimedOut;
+            const ssize_t n =
+                ::send(socket, bytes + sent, length - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                    continue;
                 return DataEnd::Failed;
+            }
             sent += std::size_t(n);
+            deadline = monotonicMs() + timeoutMs;
         }
         return DataEnd::Complete;
-    } catch (const Poco::TimeoutException &) {
-        return DataEnd::TimedOut;
     } catch (const Poco::Exception &) {
         return DataEnd::Failed;
     }

@@ -239,13 +239,16 @@ private Q_SLOTS:
 
     void noConnectionShowsOnlyTheParent()
     {
+        combo()->addItem(QStringLiteral("/pub"));
         RefreshServerList(hFtpConnection);
         QCOMPARE(itemTexts(), QStringList{".."});
         QCOMPARE(itemRow(0), QStringLiteral("..||||"));
-        // The combo follows the empty current folder once.
-        QCOMPARE(comboEntries(), QStringList{QString()});
+        // Without a connection no folder is known: the combo keeps the
+        // folder it named and gains no empty entry.
+        QCOMPARE(comboEntries(), QStringList{"/pub"});
+        QCOMPARE(combo()->currentText(), QStringLiteral("/pub"));
         RefreshServerList(hFtpConnection);
-        QCOMPARE(comboEntries(), QStringList{QString()});
+        QCOMPARE(comboEntries(), QStringList{"/pub"});
     }
 
     void moreFoldersThanAnyTable()

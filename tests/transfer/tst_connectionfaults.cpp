@@ -14,7 +14,10 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace transfertest;
 
@@ -78,9 +81,52 @@ void startOperation(Operation operation, Start start)
     }
 }
 
+// Brings a fault upon the server (from a thread of its own: the upload
+// yields no events while it waits for the server) once a file being
+// uploaded has reached 1 MiB on the server's disk.
+class FaultWhenArriving {
+public:
+    FaultWhenArriving(const QString &serverFile, std::function<void()> fault)
+        : m_thread([this, serverFile, fault] {
+              while (!m_done && QFileInfo(serverFile).size() < 1024 * 1024)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              if (m_done)
+                  return;
+              fault();
+              m_faultAt = Clock::now().time_since_epoch().count();
+          })
+    {
+    }
+    ~FaultWhenArriving() { finish(); }
+
+    // Milliseconds since the fault was brought about; -1 when it was not.
+    qint64 msSinceFault() const
+    {
+        const Clock::rep at = m_faultAt;
+        if (at < 0)
+            return -1;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   Clock::now().time_since_epoch() - Clock::duration(at))
+            .count();
+    }
+    void finish()
+    {
+        m_done = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> m_done{false};
+    std::atomic<Clock::rep> m_faultAt{-1};
+    std::thread m_thread;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(FtpTestServer::Kind)
 
 class TestConnectionFaults : public QObject {
     Q_OBJECT
@@ -104,6 +150,32 @@ class TestConnectionFaults : public QObject {
             showUploadSource(local);
         else if (operation != Operation::NewFolder)
             selectItems(serverList(), server);
+    }
+
+    // The column "kind" with a row for each server.
+    static void bothServerKinds()
+    {
+        QTest::addColumn<FtpTestServer::Kind>("kind");
+        QTest::newRow("pyftpdlib") << FtpTestServer::Kind::Pyftpdlib;
+        QTest::newRow("vsftpd") << FtpTestServer::Kind::Vsftpd;
+    }
+
+    // A folder below the server's writable folder, shown in the pane;
+    // open to all, so that vsftpd's anonymous user may write in it.
+    QString paneFolderOf(const FtpTestServer &server)
+    {
+        const QString work = server.workFolder();
+        const QString folder = (work == QLatin1String("/") ? QString() : work) + "/sub";
+        QDir().mkpath(server.localPath(folder));
+        QFile::setPermissions(server.localPath(folder), QFileDevice::Permissions(0x7777));
+        return folder;
+    }
+
+    // Selects a 50 MiB "0big.bin" for the upload.
+    void showBigUpload()
+    {
+        QVERIFY(writeFile(m_local + QStringLiteral("0big.bin"), QByteArray(50 << 20, 'b')));
+        showUploadSource({"0big.bin"});
     }
 
 private Q_SLOTS:
@@ -395,6 +467,84 @@ private Q_SLOTS:
         QCOMPARE(linesWith(black("FRMPULOC_BEGUP")), 0);
         QVERIFY(!QFile::exists(server.localPath(QStringLiteral("/a.txt"))));
         QVERIFY(!Ui::isBusy());
+    }
+
+    // A server that goes silent in the middle of an upload: the upload ends
+    // one timeout after the silence, the refresh after it waits no more on
+    // the dead connection, and the pane keeps naming its folder.
+    void frozenServerEndsTheUploadWithinOneTimeout_data() { bothServerKinds(); }
+    void frozenServerEndsTheUploadWithinOneTimeout()
+    {
+        QFETCH(FtpTestServer::Kind, kind);
+        constexpr int TimeoutMs = 5000;
+        SetInternetTimeout(TimeoutMs);
+        FtpTestServer server(kind);
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const QString folder = paneFolderOf(server);
+        QVERIFY(connectTo(server, folder));
+        showBigUpload();
+        ClearLog();
+
+        FaultWhenArriving freeze(server.localPath(folder + QStringLiteral("/0big.bin")),
+                                 [&server] { server.freeze(); });
+        UploadSelection();
+        const qint64 afterFreeze = freeze.msSinceFault();
+        freeze.finish();
+        server.resume();
+
+        QVERIFY2(afterFreeze >= 0, "the upload ended before the server was frozen");
+        // One timeout, and room for a loaded machine; a second wait would
+        // take another whole timeout.
+        QVERIFY2(afterFreeze < TimeoutMs + 3000, qPrintable(QString::number(afterFreeze)));
+        QVERIFY(boxes()->boxes.isEmpty());
+        QCOMPARE(logLines(),
+                 (QStringList{black("FRMPULOC_BEGUP") + ' ' + m_local + "0big.bin",
+                              red("MPUB_UPFAILED"), red("MPUB_LISTFAILED") + ' ' + folder}));
+        QCOMPARE(frmServer::instance().ComboFolder(), folder);
+        QCOMPARE(frmServer::instance().cboServer->count(), 1);
+        QVERIFY(!Ui::isHourglass());
+        QVERIFY(!Ui::isBusy());
+    }
+
+    // A server that drops the session in the middle of an upload: the
+    // failed listing after it names the folder the pane showed, the pane
+    // keeps that folder, and Yes to the watchdog's question lists it again.
+    void droppedSessionKeepsThePanesFolder_data() { bothServerKinds(); }
+    void droppedSessionKeepsThePanesFolder()
+    {
+        QFETCH(FtpTestServer::Kind, kind);
+        FtpTestServer server(kind);
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const QString folder = paneFolderOf(server);
+        QVERIFY(writeFile(server.localPath(folder + QStringLiteral("/kept.txt")), "k"));
+        QVERIFY(connectTo(server, folder));
+        showBigUpload();
+        QTimer *watchdog = mdiMain::instance().timIsConnected;
+        watchdog->setInterval(50);
+        boxes()->answers << MsgAnswer::Yes;
+        ClearLog();
+
+        // Killed, not restarted, from the thread: a server started there
+        // would die with it.
+        FaultWhenArriving drop(server.localPath(folder + QStringLiteral("/0big.bin")),
+                               [&server] { server.stop(); });
+        UploadSelection();
+        drop.finish();
+        QVERIFY(drop.msSinceFault() >= 0);
+        // The server is back before the watchdog asks.
+        QVERIFY(server.restart());
+
+        QCOMPARE(logLines().filter(GetText("MPUB_LISTFAILED")),
+                 QStringList(red("MPUB_LISTFAILED") + QLatin1Char(' ') + folder));
+        QCOMPARE(frmServer::instance().ComboFolder(), folder);
+        QCOMPARE(frmServer::instance().cboServer->count(), 1);
+        // The upload turned the watchdog back on; it finds the session gone.
+        QTRY_COMPARE(boxes()->boxes.size(), 1);
+        QVERIFY(boxes()->boxes[0].text.startsWith(GetText("CONNECTION_CANCEL1")));
+        QTRY_VERIFY(itemTexts().contains(QStringLiteral("kept.txt")));
+        QCOMPARE(FtpCurrentDir(), folder);
+        QCOMPARE(frmServer::instance().ComboFolder(), folder);
+        watchdog->stop();
     }
 
     // An upload of one item keeps the bar determinate: a range of 0..0 would
