@@ -157,8 +157,6 @@ int ListServerFolderForDownload(HINTERNET connection, QString &path, const QStri
 
 void DownloadServerSelectionAndReconnect()
 {
-    if (Ui::isBusy())
-        return;
     ReconnectRun run;
     // The folder the pane shows: the old connection may have died.
     const QString shown = ServerPaneFolder();
@@ -172,8 +170,6 @@ void DownloadServerSelectionAndReconnect()
 
 void DownloadServerSelection()
 {
-    if (Ui::isBusy())
-        return;
     BusyScope busy;
     WaitCursor wait;
     ReconnectRun run;

@@ -206,8 +206,6 @@ int ListServerFolderForDelete(HINTERNET connection, QString &path, const QString
 
 void DeleteServerSelection()
 {
-    if (Ui::isBusy())
-        return;
     BusyScope busy;
     WaitCursor wait;
     ReconnectRun run;
@@ -243,8 +241,6 @@ void DeleteServerSelection()
 
 void DeleteServerSelectionAndPrune()
 {
-    if (Ui::isBusy())
-        return;
     ReconnectRun run;
     DeleteServerSelection();
     if (Ui::isShuttingDown())

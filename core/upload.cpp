@@ -144,8 +144,6 @@ void UploadSelectionFromContextMenu()
 
 void UploadLocalSelection(const UploadTexts &texts)
 {
-    if (Ui::isBusy())
-        return;
     BusyScope busy;
     WaitCursor wait;
     // The selected names are names of the folder the list shows, which is

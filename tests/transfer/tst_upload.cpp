@@ -7,6 +7,7 @@
 #include "core/upload.h"
 #include "platform/toolbar.h"
 #include "platform/ui.h"
+#include "serverpane/frmserver.h"
 #include "shell/frmuploaddownload.h"
 #include "transferhelpers.h"
 
@@ -626,8 +627,8 @@ private Q_SLOTS:
         QCOMPARE(readFile(server.localPath(QStringLiteral("/s.bin"))), bytes);
     }
 
-    // Commands started from the yields of a running upload do nothing; the
-    // running one finishes undisturbed.
+    // Commands the user starts in the yields of a running upload do
+    // nothing; the running one finishes undisturbed.
     void secondCommandsWhileUploading()
     {
         FtpTestServer::Hostile slow;
@@ -645,8 +646,8 @@ private Q_SLOTS:
         poke.setInterval(0);
         QObject::connect(&poke, &QTimer::timeout, [&] {
             ++tried;
-            UploadSelection();
-            DownloadServerSelection();
+            frmLocal::instance().tlbDirOptions->click(QStringLiteral("upload"));
+            frmServer::instance().tlbServerLinks->click(QStringLiteral("download"));
             frmUploadDownload::instance().tlbUpload->click(QStringLiteral("upload"));
         });
         poke.start();
