@@ -28,12 +28,12 @@ const QString BaseFolderFile = QStringLiteral("*");
 void downloadOne(const QString &shownName, const QString &localPath, const QString &remoteName,
                  bool canFetch)
 {
-    LogLine(GetText("MDOWN_DOWNSTART") + QLatin1Char(' ') + shownName);
+    writeLogLine(GetText("MDOWN_DOWNSTART") + QLatin1Char(' ') + shownName);
     // The listed name is used whole: " a.txt" and "a.txt" are two files.
     if (canFetch && FtpDownload(localPath, remoteName))
-        LogLine(GetText("MDOWN_DOWNOK"), LogColor::Green);
+        writeLogLine(GetText("MDOWN_DOWNOK"), LogColor::Green);
     else
-        LogLine(GetText(DownFailed), LogColor::Red);
+        writeLogLine(GetText(DownFailed), LogColor::Red);
 }
 
 // The base folder of the selection: the start folder with a closing "/".
@@ -46,8 +46,8 @@ QString baseFolderOf(const QString &startFolder)
 // own records, files of the base folder with the Path BaseFolderFile.
 void collectSelection(const QString &base)
 {
-    ForEachSelectedServerItem(
-        {}, [](const QString &text) { LogRefused(DownFailed, text); },
+    forEachSelectedServerItem(
+        {}, [](const QString &text) { logRefused(DownFailed, text); },
         [&base](const QString &text, bool isFolder) {
             if (isFolder)
                 DownloadList.push_back({QString(), base + text + ServerSlash, FolderAttr, 0});
@@ -80,7 +80,7 @@ void downloadBaseFiles(const QString &target, bool inBase, QProgressBar *progres
 {
     for (size_t i = 0; i < DownloadList.size() && !Ui::isShuttingDown(); ++i) {
         progress->setValue(int(i) + 1);
-        Ui::ThrottledYield();
+        Ui::throttledYield();
         const DownloadEntry &e = DownloadList[i];
         if (e.Path == BaseFolderFile)
             downloadOne(e.Name, target + e.Name, e.Name, inBase);
@@ -96,12 +96,12 @@ bool ensureLocalFolder(const QString &target, const QString &relative, QSet<QStr
     const QString folder = target + relative;
     if (LocalPath::isDir(folder))
         return true;
-    LogLine(GetText("MDOWN_FOLDNEW") + QLatin1Char(' ') + folder + GetText("MDOWN_AN"));
+    writeLogLine(GetText("MDOWN_FOLDNEW") + QLatin1Char(' ') + folder + GetText("MDOWN_AN"));
     if (LocalPath::makeFolder(folder)) {
-        LogLine(GetText("MDOWN_CREATEOK"), LogColor::Green);
+        writeLogLine(GetText("MDOWN_CREATEOK"), LogColor::Green);
         return true;
     }
-    LogLine(GetText("MDOWN_CREATEFAILED"), LogColor::Red);
+    writeLogLine(GetText("MDOWN_CREATEFAILED"), LogColor::Red);
     failed.insert(relative);
     return false;
 }
@@ -123,11 +123,11 @@ void downloadWalkedItems(const QString &target, const QString &base, const QStri
             relative.chop(1);
         const bool folderReady = ensureLocalFolder(target, relative, failedFolders);
         if (!e.Name.isEmpty()) {
-            const bool entered = folderReady && ChangeDownFromRoot(ServerPathComponents(e.Path));
+            const bool entered = folderReady && changeDownFromRoot(serverPathComponents(e.Path));
             downloadOne(e.Path + e.Name, target + relative + ServerSlash + e.Name, e.Name, entered);
         }
         FtpChangeDir(startFolder);
-        Ui::ThrottledYield();
+        Ui::throttledYield();
     }
 }
 
@@ -135,7 +135,7 @@ void showTargetInLocalPane(const QString &target)
 {
     frmLocal &local = frmLocal::instance();
     local.ViewFolder(target, QStringLiteral("*.*"));
-    local.RevealFolder(target, FolderOrder::IgnoreCase);
+    local.revealFolder(target, FolderOrder::IgnoreCase);
 }
 
 } // namespace
@@ -151,20 +151,20 @@ int ListServerFolderForDownload(HINTERNET connection, QString &path, const QStri
         DownloadList.push_back({name, folder, QString::number(data.dwFileAttributes), size});
     };
     walk.failedKey = DownFailed;
-    ListServerFolderTree(walk, connection, path, mask);
+    listServerFolderTree(walk, connection, path, mask);
     return 0;
 }
 
-void DownloadServerSelectionAndReconnect()
+void downloadServerSelectionAndReconnect()
 {
     ReconnectRun run;
     // The folder the pane shows: the old connection may have died.
-    const QString shown = ServerPaneFolder();
+    const QString shown = serverPaneFolder();
     DownloadServerSelection();
     // A folder that is gone leaves the server elsewhere: the list then shows
     // where it is, so that the next command does not name items of the old
     // folder in another one.
-    if (!ReconnectInto(shown))
+    if (!reconnectInto(shown))
         RefreshServerList(hFtpConnection);
 }
 
@@ -176,7 +176,7 @@ void DownloadServerSelection()
     QProgressBar *progress = mdiMain::instance().pgbBottom;
     const auto finish = [progress] { progress->setValue(1); };
 
-    const QString target = CurrentLocalFolder(NoNodeFolder::DrivePlace);
+    const QString target = currentLocalFolder(NoNodeFolder::DrivePlace);
     DownloadList.clear();
     // Not connected: nothing is done and nothing is logged, not even the
     // refusal of an unsafe selected name.
@@ -187,11 +187,11 @@ void DownloadServerSelection()
     // A lost connection cannot tell its folder; the pane's folder stands in.
     // With neither, the names of the list belong to no known folder and
     // nothing is fetched.
-    const QString startFolder = OperationServerFolder();
+    const QString startFolder = operationServerFolder();
     const QString base = baseFolderOf(startFolder);
     collectSelection(base);
     if (startFolder.isEmpty())
-        RefuseAll(DownloadList, DownFailed);
+        refuseAll(DownloadList, DownFailed);
     if (!listSelectedFolders())
         return;
     if (DownloadList.empty() || Ui::isShuttingDown()) {
@@ -201,7 +201,7 @@ void DownloadServerSelection()
 
     // The selected files are fetched by their bare names: only from inside
     // their own folder.
-    const bool inBase = ChangeDownFromRoot(ServerPathComponents(base));
+    const bool inBase = changeDownFromRoot(serverPathComponents(base));
     progress->setMinimum(1);
     progress->setMaximum(int(DownloadList.size()));
     downloadBaseFiles(target, inBase, progress);
@@ -214,7 +214,7 @@ void DownloadServerSelection()
     finish();
 }
 
-void ResetDownloadState()
+void resetDownloadState()
 {
     DownloadList.clear();
 }

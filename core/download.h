@@ -26,9 +26,9 @@ extern std::vector<DownloadEntry> DownloadList;
 void DownloadServerSelection();
 // The download of the main menu, the server toolbar and the transfer strip:
 // the download, then a fresh connection in the folder the pane shows.
-void DownloadServerSelectionAndReconnect();
+void downloadServerSelectionAndReconnect();
 // Appends the entries of the server folder path and, recursively, of its
 // sub-folders. A path without a closing "/" gets one.
 int ListServerFolderForDownload(HINTERNET connection, QString &path, const QString &mask);
 
-void ResetDownloadState();
+void resetDownloadState();

@@ -37,7 +37,7 @@ QString ownerText(const QFileInfo &info)
 
 } // namespace
 
-QString PropertySizeText(std::int64_t bytes, const QString &bytesWord)
+QString propertySizeText(std::int64_t bytes, const QString &bytesWord)
 {
     const QLocale locale = QLocale::system();
     const QString exact = locale.toString(qlonglong(bytes)) + QLatin1Char(' ') + bytesWord;
@@ -47,7 +47,7 @@ QString PropertySizeText(std::int64_t bytes, const QString &bytesWord)
            QLatin1String(" (") + exact + QLatin1Char(')');
 }
 
-QString PermissionText(QFileDevice::Permissions p)
+QString permissionText(QFileDevice::Permissions p)
 {
     struct Bit {
         QFileDevice::Permission permission;
@@ -72,7 +72,7 @@ QString PermissionText(QFileDevice::Permissions p)
            QString::number(mode, 8).rightJustified(3, QLatin1Char('0')) + QLatin1Char(')');
 }
 
-std::vector<FileProperty> FileProperties(const QString &path)
+std::vector<FileProperty> fileProperties(const QString &path)
 {
     const QString clean = QDir::cleanPath(path);
     const QFileInfo named(clean); // the name and folder, as text only
@@ -82,26 +82,26 @@ std::vector<FileProperty> FileProperties(const QString &path)
     // The root "/" has no name of its own: it is its own name, in no folder.
     const bool root = named.fileName().isEmpty();
     std::vector<FileProperty> rows{
-        {TextKey("FRMPROPERTIES_NAME"), ByteName::shown(root ? clean : named.fileName())},
-        {TextKey("FRMPROPERTIES_TYPE"), {}},
-        {TextKey("FRMPROPERTIES_FOLDER"), root ? QString() : ByteName::shown(named.absolutePath())},
-        {TextKey("FRMPROPERTIES_SIZE"), {}},
-        {TextKey("FRMPROPERTIES_CHANGED"), {}},
-        {TextKey("FRMPROPERTIES_ACCESSED"), {}},
-        {TextKey("FRMPROPERTIES_CREATED"), {}},
-        {TextKey("FRMPROPERTIES_RIGHTS"), {}},
-        {TextKey("FRMPROPERTIES_OWNER"), {}},
+        {textKey("FRMPROPERTIES_NAME"), ByteName::shown(root ? clean : named.fileName())},
+        {textKey("FRMPROPERTIES_TYPE"), {}},
+        {textKey("FRMPROPERTIES_FOLDER"), root ? QString() : ByteName::shown(named.absolutePath())},
+        {textKey("FRMPROPERTIES_SIZE"), {}},
+        {textKey("FRMPROPERTIES_CHANGED"), {}},
+        {textKey("FRMPROPERTIES_ACCESSED"), {}},
+        {textKey("FRMPROPERTIES_CREATED"), {}},
+        {textKey("FRMPROPERTIES_RIGHTS"), {}},
+        {textKey("FRMPROPERTIES_OWNER"), {}},
     };
     if (item.path().isEmpty() || !info.exists())
         return rows;
     rows[1].value = typeText(info, clean);
     // A folder's size would mean walking all of it; the row stays empty.
     if (!info.isDir())
-        rows[3].value = PropertySizeText(info.size(), GetText("FRMPROPERTIES_BYTES"));
+        rows[3].value = propertySizeText(info.size(), GetText("FRMPROPERTIES_BYTES"));
     rows[4].value = timeText(info.lastModified());
     rows[5].value = timeText(info.lastRead());
     rows[6].value = timeText(info.birthTime());
-    rows[7].value = PermissionText(info.permissions());
+    rows[7].value = permissionText(info.permissions());
     rows[8].value = ownerText(info);
     return rows;
 }

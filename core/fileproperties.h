@@ -15,10 +15,10 @@ struct FileProperty {
 
 // The rows of the window for path, in order; a path that does not exist
 // keeps its name and folder and shows the other rows empty.
-std::vector<FileProperty> FileProperties(const QString &path);
+std::vector<FileProperty> fileProperties(const QString &path);
 
 // "1.5 KB (1,536 Bytes)" in the system's number format; below 1 KB only
 // the bytes.
-QString PropertySizeText(std::int64_t bytes, const QString &bytesWord);
+QString propertySizeText(std::int64_t bytes, const QString &bytesWord);
 // "rwxr-x--- (750)": owner, group and others, then the octal mode.
-QString PermissionText(QFileDevice::Permissions permissions);
+QString permissionText(QFileDevice::Permissions permissions);

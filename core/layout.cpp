@@ -27,7 +27,7 @@ MainSizes mainSizes()
 
 } // namespace
 
-void ApplyPlacement(QWidget *w, const Placement &p)
+void applyPlacement(QWidget *w, const Placement &p)
 {
     if (p.left)
         Geometry::setLeft(w, *p.left);
@@ -45,7 +45,7 @@ void ArrangeHistoryOnly()
     if (r.nested())
         return;
     frmTransferHistory &h = frmTransferHistory::instance();
-    ApplyPlacement(&h, HistoryOnlyPlacement(mainSizes(), Geometry::height(&h)));
+    applyPlacement(&h, historyOnlyPlacement(mainSizes(), Geometry::height(&h)));
 }
 
 void ArrangeLocalAndHistory()
@@ -54,7 +54,7 @@ void ArrangeLocalAndHistory()
     if (r.nested())
         return;
     const int historyHeight = Geometry::height(&frmTransferHistory::instance());
-    ApplyPlacement(&frmLocal::instance(), LocalPlacement(mainSizes(), historyHeight));
+    applyPlacement(&frmLocal::instance(), localPlacement(mainSizes(), historyHeight));
 }
 
 void ArrangeTransferWindow()
@@ -64,8 +64,8 @@ void ArrangeTransferWindow()
         return;
     const int historyHeight = Geometry::height(&frmTransferHistory::instance());
     frmUploadDownload &strip = frmUploadDownload::instance();
-    ApplyPlacement(&strip, StripPlacement(mainSizes(), historyHeight));
-    strip.PlaceToolbars();
+    applyPlacement(&strip, stripPlacement(mainSizes(), historyHeight));
+    strip.placeToolbars();
 }
 
 void ArrangeLocalServerHistory()
@@ -75,5 +75,5 @@ void ArrangeLocalServerHistory()
         return;
     const int historyHeight = Geometry::height(&frmTransferHistory::instance());
     const int localWidth = Geometry::width(&frmLocal::instance());
-    ApplyPlacement(&frmServer::instance(), ServerPlacement(mainSizes(), historyHeight, localWidth));
+    applyPlacement(&frmServer::instance(), serverPlacement(mainSizes(), historyHeight, localWidth));
 }

@@ -10,4 +10,4 @@ void ArrangeLocalServerHistory();
 class QWidget;
 struct Placement;
 // Applies the set values of a placement to a window, in twips.
-void ApplyPlacement(QWidget *w, const Placement &p);
+void applyPlacement(QWidget *w, const Placement &p);

@@ -13,7 +13,7 @@ int paneHeight(const MainSizes &main, int historyHeight)
 }
 } // namespace
 
-Placement HistoryOnlyPlacement(const MainSizes &main, int historyHeight)
+Placement historyOnlyPlacement(const MainSizes &main, int historyHeight)
 {
     Placement p;
     p.top = main.innerHeight - historyHeight - HistoryGap;
@@ -21,7 +21,7 @@ Placement HistoryOnlyPlacement(const MainSizes &main, int historyHeight)
     return p;
 }
 
-Placement LocalPlacement(const MainSizes &main, int historyHeight)
+Placement localPlacement(const MainSizes &main, int historyHeight)
 {
     Placement p;
     p.height = size(paneHeight(main, historyHeight));
@@ -29,7 +29,7 @@ Placement LocalPlacement(const MainSizes &main, int historyHeight)
     return p;
 }
 
-Placement StripPlacement(const MainSizes &main, int historyHeight)
+Placement stripPlacement(const MainSizes &main, int historyHeight)
 {
     Placement p;
     p.height = size(paneHeight(main, historyHeight));
@@ -39,7 +39,7 @@ Placement StripPlacement(const MainSizes &main, int historyHeight)
     return p;
 }
 
-Placement ServerPlacement(const MainSizes &main, int historyHeight, int localWidth)
+Placement serverPlacement(const MainSizes &main, int historyHeight, int localWidth)
 {
     Placement p;
     p.left = localWidth + StripWidth;
@@ -48,12 +48,12 @@ Placement ServerPlacement(const MainSizes &main, int historyHeight, int localWid
     return p;
 }
 
-int UploadToolbarTop(int stripInnerHeight, int uploadHeight)
+int uploadToolbarTop(int stripInnerHeight, int uploadHeight)
 {
     return stripInnerHeight / 2 - uploadHeight;
 }
 
-int DownloadToolbarTop(int stripInnerHeight, int downloadHeight)
+int downloadToolbarTop(int stripInnerHeight, int downloadHeight)
 {
     return stripInnerHeight / 2 + downloadHeight;
 }

@@ -24,14 +24,14 @@ constexpr int MainChrome = 1570; // title bar, menu, connection bar, toolbar, pr
 constexpr int StripHalf = 200;
 constexpr int StripWidth = 400;
 
-Placement HistoryOnlyPlacement(const MainSizes &main, int historyHeight);
-Placement LocalPlacement(const MainSizes &main, int historyHeight);
-Placement StripPlacement(const MainSizes &main, int historyHeight);
-Placement ServerPlacement(const MainSizes &main, int historyHeight, int localWidth);
+Placement historyOnlyPlacement(const MainSizes &main, int historyHeight);
+Placement localPlacement(const MainSizes &main, int historyHeight);
+Placement stripPlacement(const MainSizes &main, int historyHeight);
+Placement serverPlacement(const MainSizes &main, int historyHeight, int localWidth);
 // Tops of the strip's two toolbars: upload ends at the middle, download
 // begins one toolbar height below it.
-int UploadToolbarTop(int stripInnerHeight, int uploadHeight);
-int DownloadToolbarTop(int stripInnerHeight, int downloadHeight);
+int uploadToolbarTop(int stripInnerHeight, int uploadHeight);
+int downloadToolbarTop(int stripInnerHeight, int downloadHeight);
 
 // The main window's frame (title bar and borders included) at start: the
 // screen's available area less a tenth of its width and of its height, but

@@ -6,7 +6,7 @@ QString GetExtension(const QString &name)
     return dot < 0 ? name : name.mid(dot + 1);
 }
 
-QString IconKeyOf(const QString &name)
+QString iconKeyOf(const QString &name)
 {
     return QLatin1Char('z') + GetExtension(name).toLower();
 }

@@ -13,7 +13,7 @@
 QString GetExtension(const QString &name);
 
 // The icon key of a file: "z" and its lower-case extension.
-QString IconKeyOf(const QString &name);
+QString iconKeyOf(const QString &name);
 
 // Attribute letters in a list's own order. Each letter stands for one bit:
 // T 0x100, R 0x1, H 0x2, S 0x4, D 0x10, N 0x80, C 0x800, A 0x20. The order

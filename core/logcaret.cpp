@@ -67,15 +67,15 @@ QColor logColorValue(LogColor color)
 
 void ScrollHistoryToEnd()
 {
-    FlushLog();
+    flushLog();
     caretToEnd(frmTransferHistory::instance().rtfTransferHistory);
 }
 
-void LogLine(const QString &message, LogColor color)
+void writeLogLine(const QString &message, LogColor color)
 {
     QTextEdit *rtf = frmTransferHistory::instance().rtfTransferHistory;
     if (pendingLog != rtf) {
-        FlushLog();
+        flushLog();
         pendingLog = rtf;
     }
     // Names in the line keep their bytes up to here; the log shows them.
@@ -87,11 +87,11 @@ void LogLine(const QString &message, LogColor color)
     pendingLines.push_back({std::move(text), color});
     if (!flushQueued) {
         flushQueued = true;
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { FlushLog(); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { flushLog(); });
     }
 }
 
-void FlushLog()
+void flushLog()
 {
     flushQueued = false;
     std::vector<PendingLine> lines;
@@ -128,13 +128,13 @@ void FlushLog()
     caretToEnd(rtf);
 }
 
-bool LogIsEmpty()
+bool logIsEmpty()
 {
-    FlushLog();
+    flushLog();
     return frmTransferHistory::instance().rtfTransferHistory->toPlainText().trimmed().isEmpty();
 }
 
-void ClearLog()
+void clearLog()
 {
     pendingLines.clear();
     frmTransferHistory::instance().rtfTransferHistory->clear();

@@ -5,8 +5,8 @@
 //
 // A transfer writes thousands of lines; the lines of one turn of the event
 // loop go into the log together, as one edit with one caret move and one
-// scroll. Whatever reads the log calls FlushLog() first (LogIsEmpty and
-// ScrollHistoryToEnd do); ClearLog drops the lines not yet written.
+// scroll. Whatever reads the log calls flushLog() first (logIsEmpty and
+// ScrollHistoryToEnd do); clearLog drops the lines not yet written.
 
 #include <QColor>
 #include <QString>
@@ -21,9 +21,9 @@ void ScrollHistoryToEnd();
 // second one. Markup in the message is shown as typed. The cost of a line
 // grows with its length, never faster: a line holding a word too long to
 // wrap at a word's end is not wrapped (the log scrolls sideways instead).
-void LogLine(const QString &message, LogColor color = LogColor::Black);
+void writeLogLine(const QString &message, LogColor color = LogColor::Black);
 // Writes the lines not yet in the log into it.
-void FlushLog();
+void flushLog();
 // The log's text with blanks trimmed is empty.
-bool LogIsEmpty();
-void ClearLog();
+bool logIsEmpty();
+void clearLog();

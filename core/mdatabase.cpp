@@ -26,7 +26,7 @@ QString quotedIdentifier(const QString &name)
 }
 } // namespace
 
-bool OpenLanguageDatabase(const QString &path)
+bool openLanguageDatabase(const QString &path)
 {
     CloseLanguageDatabase();
     // A missing file must not be created: open read-only, and only a file.
@@ -43,7 +43,7 @@ bool OpenLanguageDatabase(const QString &path)
     return true;
 }
 
-bool LanguageDatabaseOpen()
+bool languageDatabaseOpen()
 {
     return QSqlDatabase::contains(ConnectionName) &&
            QSqlDatabase::database(ConnectionName, false).isOpen();

@@ -6,7 +6,7 @@
 
 // Marks a text key that is looked up later (a key kept in a table or passed
 // as an argument), so that the check of the language sources finds it.
-constexpr const char *TextKey(const char *key)
+constexpr const char *textKey(const char *key)
 {
     return key;
 }
@@ -17,8 +17,8 @@ extern QString LanguageTable;
 
 // Opens "lang.db" read-only as the language connection. False when it cannot
 // be opened (every text then reads "########").
-bool OpenLanguageDatabase(const QString &path);
-bool LanguageDatabaseOpen();
+bool openLanguageDatabase(const QString &path);
+bool languageDatabaseOpen();
 
 // The text of key in the chosen language, or "########" when there is none,
 // it is empty or NULL, or the query fails. One query per call, no cache.

@@ -5,7 +5,7 @@ std::uint32_t ConnectFlags = 0;
 HINTERNET hInternetSession = 0;
 int TransferType = 2;
 
-void ResetPublicState()
+void resetPublicState()
 {
     // The connection before the session it belongs to.
     if (hFtpConnection != 0)

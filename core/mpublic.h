@@ -21,4 +21,4 @@ extern HINTERNET hInternetSession;
 extern int TransferType;
 
 // Closes the open handles and puts every value back to its start (tests).
-void ResetPublicState();
+void resetPublicState();

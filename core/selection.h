@@ -12,12 +12,12 @@ using SelectedItemVisit = std::function<void(const QString &text, bool isFolder)
 
 // Calls visit, in list order, for each selected item of list with its text
 // and whether it is a folder (its size column is empty).
-void ForEachSelectedItem(const ListView &list, const SelectedItemVisit &visit);
+void forEachSelectedItem(const ListView &list, const SelectedItemVisit &visit);
 
 // The same over the server list, without "..". takesPart, when given, leaves
 // out the items it returns false for. A name that may not be joined into a
-// path (IsSafeServerName) is handed to refuse instead of visit: "a/b" would
+// path (isSafeServerName) is handed to refuse instead of visit: "a/b" would
 // otherwise name b in the folder a.
-void ForEachSelectedServerItem(const std::function<bool(const QString &text)> &takesPart,
+void forEachSelectedServerItem(const std::function<bool(const QString &text)> &takesPart,
                                const std::function<void(const QString &text)> &refuse,
                                const SelectedItemVisit &visit);

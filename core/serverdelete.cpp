@@ -23,9 +23,9 @@ const char *const DelFailed = "MDEL_DELFAILED";
 void logResult(bool ok)
 {
     if (ok)
-        LogLine(GetText("MDEL_DELOK"), LogColor::Green);
+        writeLogLine(GetText("MDEL_DELOK"), LogColor::Green);
     else
-        LogLine(GetText("MDEL_DELFAILED"), LogColor::Red);
+        writeLogLine(GetText("MDEL_DELFAILED"), LogColor::Red);
 }
 
 // A folder entry is tried with DELE first, in the folder holding it: a real
@@ -36,8 +36,8 @@ bool deletedAsLink(const QString &folder, const QString &name)
 {
     if (!FtpDelete(name))
         return false;
-    LogLine(GetText("MDEL_DELFILE") + QLatin1Char(' ') + DeleteLogPath(folder, name));
-    LogLine(GetText("MDEL_DELOK"), LogColor::Green);
+    writeLogLine(GetText("MDEL_DELFILE") + QLatin1Char(' ') + deleteLogPath(folder, name));
+    writeLogLine(GetText("MDEL_DELOK"), LogColor::Green);
     return true;
 }
 
@@ -48,13 +48,13 @@ void collectSelection(const QString &startFolder)
 {
     const auto refuse = [](const QString &text) {
         if (hFtpConnection != 0) // without a connection nothing is logged
-            LogRefused(DelFailed, text);
+            logRefused(DelFailed, text);
     };
-    ForEachSelectedServerItem(
-        TakesPartInDelete, refuse, [&startFolder](const QString &text, bool isFolder) {
+    forEachSelectedServerItem(
+        takesPartInDelete, refuse, [&startFolder](const QString &text, bool isFolder) {
             if (isFolder && deletedAsLink(startFolder, text))
                 return;
-            DeleteList.push_back(DeleteSelectionEntry(startFolder, text, isFolder));
+            DeleteList.push_back(deleteSelectionEntry(startFolder, text, isFolder));
         });
 }
 
@@ -87,8 +87,9 @@ bool showProgress(QProgressBar *progress)
 // another folder, where a file of the same name may stand.
 void deleteFile(const SelectionEntry &entry)
 {
-    LogLine(GetText("MDEL_DELFILE") + QLatin1Char(' ') + DeleteLogPath(entry.Path, entry.Name));
-    const bool entered = ChangeDownFromRoot(ServerPathComponents(entry.Path));
+    writeLogLine(GetText("MDEL_DELFILE") + QLatin1Char(' ') +
+                 deleteLogPath(entry.Path, entry.Name));
+    const bool entered = changeDownFromRoot(serverPathComponents(entry.Path));
     logResult(entered && FtpDelete(entry.Name));
 }
 
@@ -105,7 +106,7 @@ QStringList deleteFiles(const QString &startFolder, QProgressBar *progress)
         else
             deleteFile(entry);
         FtpChangeDir(startFolder);
-        Ui::ThrottledYield();
+        Ui::throttledYield();
     }
     return folders;
 }
@@ -113,9 +114,9 @@ QStringList deleteFiles(const QString &startFolder, QProgressBar *progress)
 // Pass 2: one folder, removed by its name from the folder that holds it.
 void removeFolder(const QString &path)
 {
-    LogLine(GetText("MDEL_DELFILE") + QLatin1Char(' ') + path);
-    const FolderToRemove folder = SplitFolderToRemove(path);
-    const bool entered = !folder.name.isEmpty() && ChangeDownFromRoot(folder.parent);
+    writeLogLine(GetText("MDEL_DELFILE") + QLatin1Char(' ') + path);
+    const FolderToRemove folder = splitFolderToRemove(path);
+    const bool entered = !folder.name.isEmpty() && changeDownFromRoot(folder.parent);
     logResult(entered && FtpRemoveDir(folder.name));
 }
 
@@ -124,7 +125,7 @@ void removeFolder(const QString &path)
 // program began to close meanwhile.
 bool removeFolders(QStringList folders, const QString &startFolder)
 {
-    SortFoldersLongestFirst(folders);
+    sortFoldersLongestFirst(folders);
     for (const QString &folder : folders) {
         if (Ui::isShuttingDown())
             return false;
@@ -143,18 +144,18 @@ void finish(const QString &startFolder)
         return;
     ConnectFromMainWindow();
     FtpChangeDir(startFolder);
-    frmServer::instance().PruneServerCombo(false);
+    frmServer::instance().pruneServerCombo(false);
     FtpChangeDir(startFolder);
 }
 
 } // namespace
 
-bool TakesPartInDelete(const QString &text)
+bool takesPartInDelete(const QString &text)
 {
     return !text.contains(QLatin1String(".."));
 }
 
-SelectionEntry DeleteSelectionEntry(const QString &startFolder, const QString &text, bool isFolder)
+SelectionEntry deleteSelectionEntry(const QString &startFolder, const QString &text, bool isFolder)
 {
     const QString folder = startFolder == ServerSlash ? ServerSlash : startFolder + ServerSlash;
     if (isFolder)
@@ -162,7 +163,7 @@ SelectionEntry DeleteSelectionEntry(const QString &startFolder, const QString &t
     return {text, folder, PickedFileAttr};
 }
 
-QString DeleteLogPath(const QString &path, const QString &name)
+QString deleteLogPath(const QString &path, const QString &name)
 {
     QString full = path;
     if (!full.endsWith(ServerSlash))
@@ -172,7 +173,7 @@ QString DeleteLogPath(const QString &path, const QString &name)
     return full + name;
 }
 
-void SortFoldersLongestFirst(QStringList &folders)
+void sortFoldersLongestFirst(QStringList &folders)
 {
     // Neighbours swap only when the later one is strictly longer, so
     // folders of equal length keep the order in which they were found.
@@ -183,10 +184,10 @@ void SortFoldersLongestFirst(QStringList &folders)
                 folders.swapItemsAt(j, j + 1);
 }
 
-FolderToRemove SplitFolderToRemove(const QString &path)
+FolderToRemove splitFolderToRemove(const QString &path)
 {
     FolderToRemove folder;
-    folder.parent = ServerPathComponents(path);
+    folder.parent = serverPathComponents(path);
     if (!folder.parent.isEmpty())
         folder.name = folder.parent.takeLast();
     return folder;
@@ -200,7 +201,7 @@ int ListServerFolderForDelete(HINTERNET connection, QString &path, const QString
     };
     walk.failedKey = DelFailed;
     walk.notAFolder = deletedAsLink;
-    ListServerFolderTree(walk, connection, path, mask);
+    listServerFolderTree(walk, connection, path, mask);
     return 0;
 }
 
@@ -212,7 +213,7 @@ void DeleteServerSelection()
     // A lost connection cannot tell its folder; the pane's folder stands in.
     // With neither, the selected names belong to no known folder and nothing
     // is deleted: "/" would name other items of the same names.
-    const QString startFolder = OperationServerFolder();
+    const QString startFolder = operationServerFolder();
     DeleteList.clear();
     collectSelection(startFolder);
     if (hFtpConnection == 0) {
@@ -220,7 +221,7 @@ void DeleteServerSelection()
         return;
     }
     if (startFolder.isEmpty())
-        RefuseAll(DeleteList, DelFailed);
+        refuseAll(DeleteList, DelFailed);
     listSelectedFolders();
     if (DeleteList.empty()) {
         finish(startFolder);
@@ -239,7 +240,7 @@ void DeleteServerSelection()
     finish(startFolder);
 }
 
-void DeleteServerSelectionAndPrune()
+void deleteServerSelectionAndPrune()
 {
     ReconnectRun run;
     DeleteServerSelection();
@@ -247,12 +248,12 @@ void DeleteServerSelectionAndPrune()
         return;
     RefreshServerList(hFtpConnection);
     const QString current = FtpCurrentDir();
-    frmServer::instance().PruneServerCombo(true);
+    frmServer::instance().pruneServerCombo(true);
     FtpChangeDir(ServerSlash);
     FtpChangeDir(current);
 }
 
-void ResetDeleteState()
+void resetDeleteState()
 {
     DeleteList.clear();
 }

@@ -27,28 +27,28 @@ int ListServerFolderForDelete(HINTERNET connection, QString &path, const QString
 // The delete of the pane's "del" button, the context menu and the main
 // menu: the delete, the list read again, the path combo pruned (each entry
 // tried from "/"), and the server back in the folder the list shows.
-void DeleteServerSelectionAndPrune();
+void deleteServerSelectionAndPrune();
 
 // The rules of the delete, without a server.
 
 // The record of a selected item of the folder start (the server's current
 // folder): a folder (empty size column) or a file.
-SelectionEntry DeleteSelectionEntry(const QString &startFolder, const QString &text, bool isFolder);
+SelectionEntry deleteSelectionEntry(const QString &startFolder, const QString &text, bool isFolder);
 // Whether a list item's text takes part in a delete: not when it holds ".."
 // anywhere (the parent entry, or a name like "a..b").
-bool TakesPartInDelete(const QString &text);
+bool takesPartInDelete(const QString &text);
 // The file's full path for the log: its folder with a closing "/" in front
 // of the name, "\" read as "/", always starting with "/".
-QString DeleteLogPath(const QString &path, const QString &name);
+QString deleteLogPath(const QString &path, const QString &name);
 // Longest first; folders of the same length keep their order, so every
 // sub-folder comes before the folder that holds it.
-void SortFoldersLongestFirst(QStringList &folders);
+void sortFoldersLongestFirst(QStringList &folders);
 // The folder that holds a folder to remove, and its own name: "/pub/docs/"
 // and "/pub/docs" both give {"pub"} and "docs". An empty name for "/".
 struct FolderToRemove {
     QStringList parent;
     QString name;
 };
-FolderToRemove SplitFolderToRemove(const QString &path);
+FolderToRemove splitFolderToRemove(const QString &path);
 
-void ResetDeleteState();
+void resetDeleteState();

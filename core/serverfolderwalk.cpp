@@ -6,7 +6,7 @@
 #include "core/session.h"
 #include "platform/ui.h"
 
-QStringList ServerPathComponents(const QString &path)
+QStringList serverPathComponents(const QString &path)
 {
     // A server folder's own name may hold a backslash (the server's current
     // folder is taken as it reports it); only "/" separates folders.
@@ -19,7 +19,7 @@ constexpr qsizetype LongestShownPath = 4096;  // characters, as Linux's PATH_MAX
 constexpr qsizetype ShownOfLongPath = 256;    // characters
 } // namespace
 
-QString ShownServerName(const QString &name)
+QString shownServerName(const QString &name)
 {
     if (name.size() <= LongestShownPath)
         return name;
@@ -31,12 +31,12 @@ QString ShownServerName(const QString &name)
 // The changes go to the server together; the call reads every reply and
 // fails when any step failed, so no caller acts in a folder reached after a
 // failed step.
-bool ChangeDownFromRoot(const QStringList &parts)
+bool changeDownFromRoot(const QStringList &parts)
 {
     return FtpSetCurrentDirectoryChain(hFtpConnection, QStringList{ServerSlash} + parts);
 }
 
-bool IsSafeServerName(const QString &name)
+bool isSafeServerName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
@@ -50,7 +50,7 @@ bool IsSafeServerName(const QString &name)
     return true;
 }
 
-void ListServerFolderTree(const ServerFolderWalk &walk, HINTERNET connection, QString &path,
+void listServerFolderTree(const ServerFolderWalk &walk, HINTERNET connection, QString &path,
                           const QString &mask)
 {
     if (!path.endsWith(QLatin1Char('/')))
@@ -61,11 +61,11 @@ void ListServerFolderTree(const ServerFolderWalk &walk, HINTERNET connection, QS
         ConnectFromMainWindow();
         connection = hFtpConnection; // the reconnect replaced the connection
     }
-    const QStringList parts = ServerPathComponents(folder);
+    const QStringList parts = serverPathComponents(folder);
     // A folder that cannot be entered, also after a reconnect that failed,
     // gets its red line: its files would otherwise be missing without a word.
-    if (!ChangeDownFromRoot(parts) || ServerPathComponents(FtpCurrentDir()) != parts) {
-        LogRefused(walk.failedKey, folder);
+    if (!changeDownFromRoot(parts) || serverPathComponents(FtpCurrentDir()) != parts) {
+        logRefused(walk.failedKey, folder);
         return;
     }
 
@@ -74,23 +74,23 @@ void ListServerFolderTree(const ServerFolderWalk &walk, HINTERNET connection, QS
     if (find == 0) {
         // An empty folder is complete; a listing that failed is not.
         if (GetLastError() != ERROR_NO_MORE_FILES)
-            LogRefused(walk.failedKey, folder);
+            logRefused(walk.failedKey, folder);
         return;
     }
     std::vector<QString> folders;
     bool more = true;
     while (more) {
         if (walk.yield)
-            Ui::ThrottledYield();
+            Ui::throttledYield();
         if (Ui::isShuttingDown())
             break;
         const QString name = data.cFileName;
         const bool isFolder = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
         if (isFolder && (name == QLatin1String(".") || name == QLatin1String(".."))) {
             // the folder itself and its parent
-        } else if (!IsSafeServerName(name)) {
+        } else if (!isSafeServerName(name)) {
             // Never joined into a path; nothing below it is walked.
-            LogRefused(walk.failedKey, folder + name);
+            logRefused(walk.failedKey, folder + name);
         } else if (!isFolder) {
             walk.add(name, folder, data);
         } else if (walk.notAFolder && walk.notAFolder(folder, name)) {
@@ -104,10 +104,10 @@ void ListServerFolderTree(const ServerFolderWalk &walk, HINTERNET connection, QS
     InternetCloseHandle(find);
     for (QString &sub : folders)
         if (!Ui::isShuttingDown())
-            ListServerFolderTree(walk, hFtpConnection, sub, mask);
+            listServerFolderTree(walk, hFtpConnection, sub, mask);
 }
 
-void LogRefused(const char *failedKey, const QString &what)
+void logRefused(const char *failedKey, const QString &what)
 {
-    LogLine(GetText(failedKey) + QLatin1Char(' ') + ShownServerName(what), LogColor::Red);
+    writeLogLine(GetText(failedKey) + QLatin1Char(' ') + shownServerName(what), LogColor::Red);
 }

@@ -45,16 +45,16 @@ struct ServerFolderWalk {
 // stays inside the folder: links are listed as files, never walked, and a
 // folder the server reports (PWD) under another path is refused, so that
 // neither a link to another folder nor a loop is followed.
-void ListServerFolderTree(const ServerFolderWalk &walk, HINTERNET connection, QString &path,
+void listServerFolderTree(const ServerFolderWalk &walk, HINTERNET connection, QString &path,
                           const QString &mask);
 
 // The folders of a server path from the root down; empty pieces (the root,
 // doubled or closing separators) are left out.
-QStringList ServerPathComponents(const QString &path);
+QStringList serverPathComponents(const QString &path);
 // Sets the server's current folder from "/" one component at a time; false
 // when one cannot be entered (the walk goes no further; the server's folder
 // is then unknown until the next absolute change).
-bool ChangeDownFromRoot(const QStringList &parts);
+bool changeDownFromRoot(const QStringList &parts);
 
 // A name from the server that may be joined into a path: not empty, not "."
 // or "..", no "/" and no line break or NUL in it, and no longer than a name
@@ -62,21 +62,21 @@ bool ChangeDownFromRoot(const QStringList &parts);
 // bytes, NTFS and HFS+ 255 UTF-16 units, APFS 255 characters, OpenZFS 1023
 // bytes). A "\" is an ordinary letter of a name on a Unix server and on the
 // local disk.
-bool IsSafeServerName(const QString &name);
+bool isSafeServerName(const QString &name);
 // A server name or path as a log line shows it: one longer than any path
 // (4096 characters) only by its beginning, so that a hostile server's
 // megabyte name never fills the log.
-QString ShownServerName(const QString &name);
+QString shownServerName(const QString &name);
 
 // The red line of an item a server command leaves out: the command's
 // failure text (a language key) and the item.
-void LogRefused(const char *failedKey, const QString &what);
+void logRefused(const char *failedKey, const QString &what);
 
 // Refuses every collected record (a file by its name, a folder by its path)
 // and drops them all: used when the records belong to no known folder.
-template <class Entry> void RefuseAll(std::vector<Entry> &entries, const char *failedKey)
+template <class Entry> void refuseAll(std::vector<Entry> &entries, const char *failedKey)
 {
     for (const Entry &e : entries)
-        LogRefused(failedKey, e.Name.isEmpty() ? e.Path : e.Name);
+        logRefused(failedKey, e.Name.isEmpty() ? e.Path : e.Name);
     entries.clear();
 }

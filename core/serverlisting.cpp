@@ -20,7 +20,7 @@
 
 std::vector<ServerListingEntry> ServerListing;
 
-void ResetServerListing()
+void resetServerListing()
 {
     ServerListing.clear();
 }
@@ -211,7 +211,7 @@ ServerListingEntry ServerEntryReader::read(const WIN32_FIND_DATA &data)
     ServerListingEntry entry;
     const int nul = data.cFileName.indexOf(QChar(0));
     entry.Name = nul >= 0 ? data.cFileName.left(nul) : data.cFileName;
-    QString key = IconKeyOf(entry.Name);
+    QString key = iconKeyOf(entry.Name);
     if (const auto fixed = TypeNameCache::fixedType(key)) {
         // ico, exe, lnk and cur files get an icon each.
         entry.TypeName = *fixed;
@@ -240,27 +240,27 @@ std::uint32_t attributeValue(const ServerListingEntry &entry)
 }
 } // namespace
 
-bool IsPlainFolder(const ServerListingEntry &entry)
+bool isPlainFolder(const ServerListingEntry &entry)
 {
     bool ok = false;
     return entry.Attributes.toLongLong(&ok) == 16 && ok;
 }
 
-std::vector<ListItem> ServerListRows(const std::vector<ServerListingEntry> &listing,
+std::vector<ListItem> serverListRows(const std::vector<ServerListingEntry> &listing,
                                      const QString &folderType)
 {
     std::vector<ListItem> rows;
     rows.reserve(listing.size() + 1);
     rows.push_back(ListItem{QStringLiteral(".."), FolderIconKey, {}});
     for (const ServerListingEntry &e : listing) {
-        if (IsPlainFolder(e))
+        if (isPlainFolder(e))
             rows.push_back(ListItem{e.Name,
                                     FolderIconKey,
                                     {QString(), folderType, e.DateText,
                                      AttributeLetters(attributeValue(e), LetterOrder::Server)}});
     }
     for (const ServerListingEntry &e : listing) {
-        if (!IsPlainFolder(e))
+        if (!isPlainFolder(e))
             rows.push_back(ListItem{e.Name,
                                     e.IconKey,
                                     {e.SizeText, e.TypeName, e.DateText,
@@ -302,8 +302,8 @@ std::vector<ServerListingEntry> readServerFolderRecords(const QString &pattern,
         // An empty folder shows as empty; one that could not be listed says
         // so, naming the folder the pane shows when the connection is gone.
         if (connection != 0 && GetLastError() != ERROR_NO_MORE_FILES)
-            LogLine(GetText("MPUB_LISTFAILED") + QLatin1Char(' ') + OperationServerFolder(),
-                    LogColor::Red);
+            writeLogLine(GetText("MPUB_LISTFAILED") + QLatin1Char(' ') + operationServerFolder(),
+                         LogColor::Red);
         return records;
     }
     DesktopListingShell shell;
@@ -336,7 +336,7 @@ void useGenericIconWhereMissing(std::vector<ListItem> &rows)
 
 } // namespace
 
-void FillServerList(HINTERNET connection, bool comboStep)
+void fillServerList(HINTERNET connection, bool comboStep)
 {
     // A listing is a long operation: the user's commands wait while it yields.
     const BusyScope busy;
@@ -348,17 +348,17 @@ void FillServerList(HINTERNET connection, bool comboStep)
         readServerFolderRecords(QStringLiteral("*.*"), connection);
     Ui::DoEvents();
     ServerListing = std::move(records);
-    std::vector<ListItem> rows = ServerListRows(ServerListing, GetText("MPUB_FOLDER"));
+    std::vector<ListItem> rows = serverListRows(ServerListing, GetText("MPUB_FOLDER"));
     useGenericIconWhereMissing(rows);
     pane.lsvServer->clear();
     pane.lsvServer->addItems(std::move(rows));
     pane.lsvServer->refresh();
     if (comboStep)
-        pane.SelectServerFolder(FtpCurrentDir());
+        pane.selectServerFolder(FtpCurrentDir());
     Ui::DoEvents();
 }
 
 void RefreshServerList(HINTERNET connection)
 {
-    FillServerList(connection, true);
+    fillServerList(connection, true);
 }

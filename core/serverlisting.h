@@ -29,14 +29,14 @@ struct ServerListingEntry {
 
 // The entries of the last folder read, in the server's order.
 extern std::vector<ServerListingEntry> ServerListing;
-void ResetServerListing();
+void resetServerListing();
 
 // Reads the folder, fills the server pane's list and brings its path combo
 // in step with the server's current folder.
 void RefreshServerList(HINTERNET connection);
 // The fill of RefreshServerList; without the combo step when comboStep is
 // false. It holds the busy flag, so no other fill starts while it yields.
-void FillServerList(HINTERNET connection, bool comboStep);
+void fillServerList(HINTERNET connection, bool comboStep);
 
 // The size in KB: bytes / 1024 rounded half to even, at least 1 ("3 KB").
 QString FormatSizeKB(std::uint64_t bytes);
@@ -78,11 +78,11 @@ private:
 };
 
 // Whether an entry is taken as a folder: its attribute value is exactly 16.
-bool IsPlainFolder(const ServerListingEntry &entry);
+bool isPlainFolder(const ServerListingEntry &entry);
 
 // The rows of the list in their order: "..", the plain folders (type
 // folderType, no size), then every other entry.
-std::vector<ListItem> ServerListRows(const std::vector<ServerListingEntry> &listing,
+std::vector<ListItem> serverListRows(const std::vector<ServerListingEntry> &listing,
                                      const QString &folderType);
 
 // The icon key of ".." and the folders.

@@ -31,25 +31,25 @@ ReconnectRun::~ReconnectRun()
         g_runReconnectFailed = false;
 }
 
-bool ReconnectFailedInRun()
+bool reconnectFailedInRun()
 {
     return g_runDepth > 0 && g_runReconnectFailed;
 }
 
-QString ServerPaneFolder()
+QString serverPaneFolder()
 {
     if (!frmServer::exists())
         return QString();
-    return frmServer::instance().ComboFolder();
+    return frmServer::instance().comboFolder();
 }
 
-QString OperationServerFolder()
+QString operationServerFolder()
 {
     const QString current = FtpCurrentDir();
-    return current.isEmpty() ? ServerPaneFolder() : current;
+    return current.isEmpty() ? serverPaneFolder() : current;
 }
 
-std::optional<int> ConvertPortText(const QString &text)
+std::optional<int> convertPortText(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -64,7 +64,7 @@ std::optional<int> ConvertPortText(const QString &text)
     return int(rounded);
 }
 
-void CloseFtpConnection()
+void closeFtpConnection()
 {
     if (hFtpConnection != 0)
         InternetCloseHandle(hFtpConnection);
@@ -73,8 +73,8 @@ void CloseFtpConnection()
 
 void ConnectFromMainWindow()
 {
-    if (Ui::isShuttingDown() || ReconnectFailedInRun()) {
-        CloseFtpConnection();
+    if (Ui::isShuttingDown() || reconnectFailedInRun()) {
+        closeFtpConnection();
         return;
     }
     // The session this replaces has no connection of this road left once
@@ -100,12 +100,12 @@ void ConnectFromMainWindow()
     m.txtAddress->setFocus();
 }
 
-bool ReconnectKeepingFolder()
+bool reconnectKeepingFolder()
 {
-    return ReconnectInto(ServerPaneFolder());
+    return reconnectInto(serverPaneFolder());
 }
 
-bool ReconnectInto(const QString &folder)
+bool reconnectInto(const QString &folder)
 {
     ConnectFromMainWindow();
     return hFtpConnection == 0 || folder.isEmpty() || FtpChangeDir(folder);
@@ -114,8 +114,8 @@ bool ReconnectInto(const QString &folder)
 bool FtpConnect(HINTERNET session, const QString &host, const QString &port, const QString &user,
                 const QString &password)
 {
-    CloseFtpConnection();
-    const std::optional<int> portNumber = ConvertPortText(port);
+    closeFtpConnection();
+    const std::optional<int> portNumber = convertPortText(port);
     if (!portNumber)
         return false;
     hFtpConnection = InternetConnect(session, host, *portNumber, user, password,
@@ -152,7 +152,7 @@ bool FtpDownload(const QString &localPath, const QString &remoteName)
     // meanwhile, and closing the program gives the download up.
     const BusyScope busy;
     SetInternetReceiveHook([] {
-        Ui::ThrottledYield();
+        Ui::throttledYield();
         return !Ui::isShuttingDown();
     });
     const bool ok = FtpGetFile(hFtpConnection, remoteName, localPath, false, FILE_ATTRIBUTE_NORMAL,
@@ -161,7 +161,7 @@ bool FtpDownload(const QString &localPath, const QString &remoteName)
     return ok;
 }
 
-QString FtpCurrentDirWithin(int replyTimeoutMs)
+QString ftpCurrentDirWithin(int replyTimeoutMs)
 {
     const int normal = InternetTimeout();
     SetInternetTimeout(std::min(normal, replyTimeoutMs));

@@ -22,10 +22,10 @@ void ConnectFromMainWindow();
 // back into the folder (another client removed it, say): it is elsewhere
 // now. True also when the reconnect failed (hFtpConnection 0, its message
 // shown) and when the pane shows no folder.
-bool ReconnectKeepingFolder();
+bool reconnectKeepingFolder();
 // The reconnect, then into this folder (none: the server stays at "/");
 // false only when connected but not in it.
-bool ReconnectInto(const QString &folder);
+bool reconnectInto(const QString &folder);
 
 // Marks one long operation (nested runs count as one). Once a reconnect of
 // the run failed, its remaining items fail at once: one failure, one
@@ -38,16 +38,16 @@ public:
     ReconnectRun &operator=(const ReconnectRun &) = delete;
 };
 // Whether a reconnect of the running operation failed.
-bool ReconnectFailedInRun();
+bool reconnectFailedInRun();
 
 // The folder the server pane shows (its path combo), "" when none.
-QString ServerPaneFolder();
+QString serverPaneFolder();
 // Where an operation on the server works: the server's current folder, or
 // when the connection cannot tell it (lost), the folder the server pane
 // shows. "" when neither is known: the operation then acts on nothing.
-QString OperationServerFolder();
+QString operationServerFolder();
 // Closes the connection hFtpConnection holds and connects anew on the
-// session, the port text converted by ConvertPortText; hFtpConnection is 0
+// session, the port text converted by convertPortText; hFtpConnection is 0
 // when that fails.
 bool FtpConnect(HINTERNET session, const QString &host, const QString &port, const QString &user,
                 const QString &password);
@@ -64,12 +64,12 @@ QString FtpCurrentDir();
 // The same, waiting at most replyTimeoutMs for the reply: a server that went
 // silent is noticed without freezing the window for the whole timeout (the
 // connection is then given up as lost).
-QString FtpCurrentDirWithin(int replyTimeoutMs);
+QString ftpCurrentDirWithin(int replyTimeoutMs);
 
 // Closes hFtpConnection once and sets it to 0.
-void CloseFtpConnection();
+void closeFtpConnection();
 
 // The port text as a 16-bit signed number, the way the connect converts it:
 // blanks around it are ignored, a decimal fraction is rounded half to even;
 // no number or a value outside -32768..32767 gives nothing.
-std::optional<int> ConvertPortText(const QString &text);
+std::optional<int> convertPortText(const QString &text);

@@ -45,7 +45,7 @@ QString FindAssociatedProgram(const QString &file)
 
 void OpenLocalSelection()
 {
-    const QString file = SelectedLocalItem(NoNodeFolder::TopNode);
+    const QString file = selectedLocalItem(NoNodeFolder::TopNode);
     if (FindAssociatedProgram(file).isEmpty()) {
         offerAnotherProgram(file, GetText("MPUB_NOAPP"));
         return;
@@ -53,7 +53,7 @@ void OpenLocalSelection()
     // The program that opens it, as a double click in a file manager would
     // choose it. One that cannot be started (a terminal program where no
     // terminal is installed) is no program for the file either.
-    if (!OpenFileWithItsProgram(file))
+    if (!openFileWithItsProgram(file))
         offerAnotherProgram(file, GetText("FRMOPENWITH_FAILED"));
 }
 
@@ -67,19 +67,19 @@ void OpenWithDialog(const QString &file)
     frmOpenWith::showFor(file);
 }
 
-bool OpenAddressWithProgramOf(const QString &file, const QString &address)
+bool openAddressWithProgramOf(const QString &file, const QString &address)
 {
     const std::optional<Desktop::Application> app = programOf(file);
     return app && Desktop::launcher().launchAddress(*app, address);
 }
 
-bool OpenFileWithItsProgram(const QString &file)
+bool openFileWithItsProgram(const QString &file)
 {
     const std::optional<Desktop::Application> app = programOf(file);
     return app && Desktop::launcher().launch(*app, file);
 }
 
-bool StartProgramWithFile(const QString &program, const QString &file)
+bool startProgramWithFile(const QString &program, const QString &file)
 {
     return Desktop::launcher().startDetached(program, {file});
 }

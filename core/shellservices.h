@@ -21,10 +21,10 @@ void OpenWithDialog(const QString &file);
 // a program started through a wrapper such as "env VAR=1 ..." or
 // "flatpak run ..." starts as the desktop starts it) with address; false
 // when there is none or it did not start.
-bool OpenAddressWithProgramOf(const QString &file, const QString &address);
+bool openAddressWithProgramOf(const QString &file, const QString &address);
 // Starts the program that opens file with the file, the same way; false
 // when there is none or it did not start.
-bool OpenFileWithItsProgram(const QString &file);
+bool openFileWithItsProgram(const QString &file);
 // Starts program with the file as its one argument, detached and never
 // through a shell, so that a name like "-rf" or "a;b" stays a name.
-bool StartProgramWithFile(const QString &program, const QString &file);
+bool startProgramWithFile(const QString &program, const QString &file);

@@ -133,7 +133,7 @@ frmProperties *frmProperties::showFor(const QString &file)
 frmProperties::frmProperties(const QString &file) : m_file(file)
 {
     setObjectName(QStringLiteral("frmProperties"));
-    const std::vector<FileProperty> rows = FileProperties(file);
+    const std::vector<FileProperty> rows = fileProperties(file);
     setWindowTitle(GetText("FRMPROPERTIES_CAPTION") + QLatin1Char(' ') + rows.front().value);
     imgSystemLogo = new QLabel(this);
     imgSystemLogo->setPixmap(ShellInfo::icon(file, false).pixmap(32, 32));

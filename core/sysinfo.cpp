@@ -32,7 +32,7 @@ QString dwordText(const QByteArray &bytes)
 }
 } // namespace
 
-QString GetRegisteredValue(const QString &valueName)
+QString getRegisteredValue(const QString &valueName)
 {
     OSVERSIONINFO version;
     version.dwOSVersionInfoSize = 148;
@@ -61,12 +61,12 @@ QString GetRegisteredValue(const QString &valueName)
 
 QString GetRegisteredOwner()
 {
-    return GetRegisteredValue(QStringLiteral("RegisteredOwner"));
+    return getRegisteredValue(QStringLiteral("RegisteredOwner"));
 }
 
 QString GetRegisteredOrganization()
 {
-    return GetRegisteredValue(QStringLiteral("RegisteredOrganization"));
+    return getRegisteredValue(QStringLiteral("RegisteredOrganization"));
 }
 
 bool GetKeyValue(HKEY root, const QString &subKey, const QString &valueName, QString &out)

@@ -13,7 +13,7 @@ QString GetRegisteredOwner();
 QString GetRegisteredOrganization();
 // The value of the current-version key (of the system family GetVersionEx
 // reports) named valueName, or "" on any failure.
-QString GetRegisteredValue(const QString &valueName);
+QString getRegisteredValue(const QString &valueName);
 
 // Reads one value: true when it was read. out receives a text as it is, a
 // REG_DWORD as "&h" and the hex digits of its bytes from the last to the

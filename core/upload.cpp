@@ -44,7 +44,7 @@ void collectSelection(const QString &startFolder)
 {
     UploadList.clear();
     unreadableFolders.clear();
-    ForEachSelectedItem(*frmLocal::instance().lsvDirFile, [&startFolder](const QString &text,
+    forEachSelectedItem(*frmLocal::instance().lsvDirFile, [&startFolder](const QString &text,
                                                                          bool isFolder) {
         if (isFolder)
             UploadList.push_back({QString(), startFolder + text + QLatin1Char('/'), FolderAttr});
@@ -69,9 +69,9 @@ bool enterFolders(const QStringList &components, const UploadTexts &texts)
 {
     for (const QString &component : components) {
         if (FtpMakeDir(component)) {
-            LogLine(GetText(texts.dirNew1) + QLatin1Char(' ') + component + QLatin1Char(' ') +
-                    GetText(texts.dirNew2));
-            LogLine(GetText(texts.dirOk), LogColor::Green);
+            writeLogLine(GetText(texts.dirNew1) + QLatin1Char(' ') + component + QLatin1Char(' ') +
+                         GetText(texts.dirNew2));
+            writeLogLine(GetText(texts.dirOk), LogColor::Green);
         }
         if (!FtpChangeDir(component))
             return false;
@@ -91,27 +91,27 @@ void uploadEntry(const SelectionEntry &entry, const QString &startFolder, const 
         // its own entry; an empty one would otherwise fail without a line.
         const QStringList way = relativeComponents(entry.Path, startFolder);
         if (inFolder && !entered && !way.isEmpty()) {
-            LogLine(GetText(texts.dirNew1) + QLatin1Char(' ') + way.last() + QLatin1Char(' ') +
-                    GetText(texts.dirNew2));
-            LogLine(GetText(texts.dirFailed), LogColor::Red);
+            writeLogLine(GetText(texts.dirNew1) + QLatin1Char(' ') + way.last() + QLatin1Char(' ') +
+                         GetText(texts.dirNew2));
+            writeLogLine(GetText(texts.dirFailed), LogColor::Red);
         }
         if (unreadableFolders.count(entry.Path)) {
-            LogLine(GetText("FRMPULOC_BEGUP") + QLatin1Char(' ') + entry.Path);
-            LogLine(GetText("MPUB_UPFAILED"), LogColor::Red);
+            writeLogLine(GetText("FRMPULOC_BEGUP") + QLatin1Char(' ') + entry.Path);
+            writeLogLine(GetText("MPUB_UPFAILED"), LogColor::Red);
         }
         return;
     }
     QString local;
     if (entry.Path.endsWith(QLatin1Char('/'))) {
-        LogLine(GetText("FRMPULOC_BEGUP") + QLatin1Char(' ') + entry.Path + entry.Name);
+        writeLogLine(GetText("FRMPULOC_BEGUP") + QLatin1Char(' ') + entry.Path + entry.Name);
         local = entry.Path + entry.Name;
     } else {
-        LogLine(GetText("FRMPULOC_BEGUP") + QLatin1Char(' ') + entry.Path + QLatin1Char('/') +
-                entry.Name);
+        writeLogLine(GetText("FRMPULOC_BEGUP") + QLatin1Char(' ') + entry.Path + QLatin1Char('/') +
+                     entry.Name);
         local = entry.Path + QLatin1Char('/') + entry.Name;
     }
     if (!entered) {
-        LogLine(GetText("MPUB_UPFAILED"), LogColor::Red);
+        writeLogLine(GetText("MPUB_UPFAILED"), LogColor::Red);
         return;
     }
     UploadFile(local, name);
@@ -130,25 +130,25 @@ void setWatchdog(bool on)
 
 void UploadSelection()
 {
-    UploadLocalSelection({TextKey("FRMSERVER_NOCONNECTION"), TextKey("FRMPUSERVER_DIRNEW1"),
-                          TextKey("FRMPUSERVER_DIRNEW2"), TextKey("FRMPUSERVER_DIROK"),
-                          TextKey("FRMPUSERVER_DIRFAILED")});
+    uploadLocalSelection({textKey("FRMSERVER_NOCONNECTION"), textKey("FRMPUSERVER_DIRNEW1"),
+                          textKey("FRMPUSERVER_DIRNEW2"), textKey("FRMPUSERVER_DIROK"),
+                          textKey("FRMPUSERVER_DIRFAILED")});
 }
 
-void UploadSelectionFromContextMenu()
+void uploadSelectionFromContextMenu()
 {
-    UploadLocalSelection({TextKey("FRMPULOC_NOCONN"), TextKey("FRMPULOC_NEWDIR1"),
-                          TextKey("FRMPULOC_NEWDIR2"), TextKey("FRMPULOC_GENOK"),
-                          TextKey("FRMPULOC_GENFAIL")});
+    uploadLocalSelection({textKey("FRMPULOC_NOCONN"), textKey("FRMPULOC_NEWDIR1"),
+                          textKey("FRMPULOC_NEWDIR2"), textKey("FRMPULOC_GENOK"),
+                          textKey("FRMPULOC_GENFAIL")});
 }
 
-void UploadLocalSelection(const UploadTexts &texts)
+void uploadLocalSelection(const UploadTexts &texts)
 {
     BusyScope busy;
     WaitCursor wait;
     // The selected names are names of the folder the list shows, which is
     // not the tree's folder when a path was typed into the path combo.
-    const QString startFolder = LocalItemFolder(NoNodeFolder::DrivePlace);
+    const QString startFolder = localItemFolder(NoNodeFolder::DrivePlace);
     collectSelection(startFolder);
     if (hFtpConnection == 0) {
         dialogs().MsgBox(GetText(texts.noConnection), MsgButtons::Ok, MsgIcon::Information);
@@ -169,7 +169,7 @@ void UploadLocalSelection(const UploadTexts &texts)
     // The folder the upload goes to; a lost connection cannot tell it, and
     // then it is the folder the server pane shows. Nothing goes anywhere
     // else: when neither is known, every item fails.
-    const QString startServerFolder = OperationServerFolder();
+    const QString startServerFolder = operationServerFolder();
     QProgressBar *progress = mdiMain::instance().pgbBottom;
     // One item still gives a range (0..0 would draw a busy indicator).
     progress->setRange(0, std::max(1, int(UploadList.size()) - 1));
@@ -282,7 +282,7 @@ bool sendWholeBlocks(QFile &file, qint64 &remaining)
             std::uint32_t written = 0;
             const bool ok = InternetWriteFile(hFtpFile, chunk.constData() + at, Block, written) &&
                             written == Block;
-            Ui::ThrottledYield();
+            Ui::throttledYield();
             if (!ok || Ui::isShuttingDown())
                 return false;
         }
@@ -304,7 +304,7 @@ bool sendLastBlock(QFile &file, qint64 remaining)
 // The failure line; the watchdog comes back on.
 bool uploadFailed()
 {
-    LogLine(GetText("MPUB_UPFAILED"), LogColor::Red);
+    writeLogLine(GetText("MPUB_UPFAILED"), LogColor::Red);
     setWatchdog(true);
     return false;
 }
@@ -340,7 +340,7 @@ bool UploadFile(QString &localPath, QString &remoteName)
     hFtpFile = 0;
     if (!ok)
         return uploadFailed();
-    LogLine(GetText("MPUB_UPOK"), LogColor::Green);
+    writeLogLine(GetText("MPUB_UPOK"), LogColor::Green);
     setWatchdog(true);
     return true;
 }
@@ -357,7 +357,7 @@ QString ReplaceAll(QString &text, const QString &find, const QString &replacemen
     return text;
 }
 
-void ResetUploadState()
+void resetUploadState()
 {
     UploadList.clear();
     unreadableFolders.clear();

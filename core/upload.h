@@ -34,9 +34,9 @@ struct UploadTexts {
 // The upload of the main menu, the toolbar and the transfer strip.
 void UploadSelection();
 // The upload of the local context menu.
-void UploadSelectionFromContextMenu();
+void uploadSelectionFromContextMenu();
 // The one algorithm of both.
-void UploadLocalSelection(const UploadTexts &texts);
+void uploadLocalSelection(const UploadTexts &texts);
 
 // Appends the files of folder (given without its closing "/") and then,
 // folder by folder, everything below it; empty folders get their own entry.
@@ -54,4 +54,4 @@ bool UploadFile(QString &localPath, QString &remoteName);
 QString ReplaceAll(QString &text, const QString &find, const QString &replacement);
 
 // Empties the upload's lists and closes a server file left open (tests).
-void ResetUploadState();
+void resetUploadState();

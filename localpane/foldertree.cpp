@@ -8,7 +8,7 @@
 
 #include <climits>
 
-QString FolderKeyOf(const QString &path)
+QString folderKeyOf(const QString &path)
 {
     QString key;
     key.reserve(path.size() + 1);
@@ -22,18 +22,18 @@ QString FolderKeyOf(const QString &path)
     return key;
 }
 
-QString PlaceNodeText(const QString &place)
+QString placeNodeText(const QString &place)
 {
-    QString text = FolderKeyOf(place);
+    QString text = folderKeyOf(place);
     if (text.size() > 1)
         text.chop(1);
     return text;
 }
 
-std::vector<LocalFolderEntry> ScanFolderEntries(const QString &path, FolderOrder order)
+std::vector<LocalFolderEntry> scanFolderEntries(const QString &path, FolderOrder order)
 {
     std::vector<LocalFolderEntry> folders;
-    const QString parent = FolderKeyOf(path);
+    const QString parent = folderKeyOf(path);
     LocalFs::FolderSearch search(parent, LocalFs::FolderSearch::FoldersOnly);
     LocalFs::FindData found;
     while (search.next(found)) {
@@ -49,7 +49,7 @@ std::vector<LocalFolderEntry> ScanFolderEntries(const QString &path, FolderOrder
         keyed.reserve(folders.size());
         for (LocalFolderEntry &f : folders)
             keyed.emplace_back(names.key(f.Name), std::move(f));
-        QuickSortRecords(keyed, 0, int(keyed.size()) - 1, names,
+        quickSortRecords(keyed, 0, int(keyed.size()) - 1, names,
                          [](const auto &k) -> const NameOrder::Key & { return k.first; });
         for (size_t i = 0; i < keyed.size(); ++i)
             folders[i] = std::move(keyed[i].second);
@@ -59,24 +59,24 @@ std::vector<LocalFolderEntry> ScanFolderEntries(const QString &path, FolderOrder
 
 void GetFilestrwPaths(TreeView &tree, const QString &path, FolderOrder order)
 {
-    const QString parentKey = FolderKeyOf(path);
+    const QString parentKey = folderKeyOf(path);
     if (!tree.node(parentKey))
         return;
-    for (const LocalFolderEntry &f : ScanFolderEntries(parentKey, order))
+    for (const LocalFolderEntry &f : scanFolderEntries(parentKey, order))
         tree.addNode(parentKey, f.FullPath, f.Name, 2, 3);
 }
 
 void ReadDrive(TreeView &tree, const QString &drive)
 {
-    const QString key = FolderKeyOf(drive);
+    const QString key = folderKeyOf(drive);
     tree.clearNodes();
-    tree.addNode(QString(), key, PlaceNodeText(drive), 1, 1);
+    tree.addNode(QString(), key, placeNodeText(drive), 1, 1);
     GetFilestrwPaths(tree, key, FolderOrder::IgnoreCase);
     if (QTreeWidgetItem *top = tree.firstNode())
         top->setExpanded(true);
 }
 
-void RemoveGoneFolders(TreeView &tree, QTreeWidgetItem *node)
+void removeGoneFolders(TreeView &tree, QTreeWidgetItem *node)
 {
     for (int i = node ? node->childCount() - 1 : -1; i >= 0; --i) {
         QTreeWidgetItem *child = node->child(i);
@@ -85,14 +85,14 @@ void RemoveGoneFolders(TreeView &tree, QTreeWidgetItem *node)
     }
 }
 
-std::vector<QTreeWidgetItem *> AddNewFolders(TreeView &tree, QTreeWidgetItem *node)
+std::vector<QTreeWidgetItem *> addNewFolders(TreeView &tree, QTreeWidgetItem *node)
 {
     std::vector<QTreeWidgetItem *> added;
     if (!node)
         return added;
     const QString parentKey = TreeView::key(node);
     const std::vector<LocalFolderEntry> folders =
-        ScanFolderEntries(parentKey, FolderOrder::IgnoreCase);
+        scanFolderEntries(parentKey, FolderOrder::IgnoreCase);
     QHash<QString, int> rank;
     for (size_t i = 0; i < folders.size(); ++i)
         rank.insert(folders[i].FullPath, int(i));

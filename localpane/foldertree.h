@@ -23,12 +23,12 @@ enum class FolderOrder { IgnoreCase, ByCode };
 
 // A folder path with each run of "/" made one and a closing "/", so that
 // "a//b" and "a/b/" name the same node and the same folder is searched.
-QString FolderKeyOf(const QString &path);
+QString folderKeyOf(const QString &path);
 // The text of a place's top node: its path without the closing "/" ("/" stays).
-QString PlaceNodeText(const QString &place);
+QString placeNodeText(const QString &place);
 
 // The sub-folders of path (hidden ones too, never files), sorted.
-std::vector<LocalFolderEntry> ScanFolderEntries(const QString &path, FolderOrder order);
+std::vector<LocalFolderEntry> scanFolderEntries(const QString &path, FolderOrder order);
 
 // Adds one child node per sub-folder of path below the node whose key is
 // path; a folder already in the tree is not added twice.
@@ -37,8 +37,8 @@ void GetFilestrwPaths(TreeView &tree, const QString &path, FolderOrder order);
 void ReadDrive(TreeView &tree, const QString &drive);
 // Removes the children of node (with the nodes below them) whose folders
 // are gone, deleted or renamed since the node's folder was scanned.
-void RemoveGoneFolders(TreeView &tree, QTreeWidgetItem *node);
+void removeGoneFolders(TreeView &tree, QTreeWidgetItem *node);
 // Adds the sub-folders of node's folder that it does not hold yet (made or
 // renamed since it was scanned), each in its place among its sorted
 // brothers; returns the nodes added.
-std::vector<QTreeWidgetItem *> AddNewFolders(TreeView &tree, QTreeWidgetItem *node);
+std::vector<QTreeWidgetItem *> addNewFolders(TreeView &tree, QTreeWidgetItem *node);

@@ -54,7 +54,7 @@ QString parentFolder(const QString &folder)
 // The folder of path, or where it is gone the nearest one above it.
 QString existingFolder(const QString &path)
 {
-    QString folder = FolderKeyOf(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+    QString folder = folderKeyOf(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
     while (folder.size() > 1 && !LocalPath::isDir(folder))
         folder = parentFolder(folder);
     return folder;
@@ -78,21 +78,21 @@ QString comboPathOf(const QComboBox &combo, const QString &text)
 }
 } // namespace
 
-QString CurrentLocalFolder(NoNodeFolder fallback)
+QString currentLocalFolder(NoNodeFolder fallback)
 {
     frmLocal &local = frmLocal::instance();
     const QTreeWidgetItem *node = local.trwPaths->selectedNode();
     if (!node) {
         if (fallback == NoNodeFolder::DrivePlace)
-            return FolderKeyOf(local.drvDrive->Drive());
+            return folderKeyOf(local.drvDrive->Drive());
         const QTreeWidgetItem *top = local.trwPaths->firstNode();
-        return top ? FolderKeyOf(TreeView::text(top)) : FolderKeyOf(local.drvDrive->Drive());
+        return top ? folderKeyOf(TreeView::text(top)) : folderKeyOf(local.drvDrive->Drive());
     }
     // Names may begin or end in blanks here, so the texts are taken whole.
     QString path = TreeView::text(node);
     for (const QTreeWidgetItem *up = node->parent(); up; up = up->parent())
         path = TreeView::text(up) + QLatin1Char('/') + path;
-    return FolderKeyOf(path);
+    return folderKeyOf(path);
 }
 
 frmLocal::frmLocal() : QWidget(mdiMain::instance().client())
@@ -157,7 +157,7 @@ void frmLocal::Form_Load()
     lsvDirFile->addColumn(GetText("FRMLOCAL_FILENAME"), 140 * px, Qt::AlignLeft,
                           QString(NameColumnCharacters, QLatin1Char('n')));
     lsvDirFile->addColumn(GetText("FRMLOCAL_SIZE"), 50 * px, Qt::AlignRight,
-                          FileSizeText(std::int64_t(999) << 30));
+                          fileSizeText(std::int64_t(999) << 30));
     lsvDirFile->addColumn(GetText("FRMLOCAL_TYP"), 130 * px, Qt::AlignLeft, GetText("FOLDER"));
     lsvDirFile->addColumn(GetText("FRMLOCAL_CHANGED"), 120 * px, Qt::AlignLeft,
                           FormatFileTime(WidestFileTime));
@@ -193,12 +193,12 @@ void frmLocal::addToolbarButtons()
         const char *tip;
     };
     const Button options[] = {
-        {"del", "edit-delete", TextKey("FRMLOCAL_DELETE")},
-        {"prop", "document-properties", TextKey("FRMLOCAL_PROP")},
-        {"new", "folder-new", TextKey("FRMLOCAL_NEW")},
-        {"open", "document-open", TextKey("FRMLOCAL_OPEN")},
-        {"refresh", "view-refresh", TextKey("FRMLOCAL_REFRESH")},
-        {"upload", "go-next", TextKey("FRMLOCAL_UPLOAD")},
+        {"del", "edit-delete", textKey("FRMLOCAL_DELETE")},
+        {"prop", "document-properties", textKey("FRMLOCAL_PROP")},
+        {"new", "folder-new", textKey("FRMLOCAL_NEW")},
+        {"open", "document-open", textKey("FRMLOCAL_OPEN")},
+        {"refresh", "view-refresh", textKey("FRMLOCAL_REFRESH")},
+        {"upload", "go-next", textKey("FRMLOCAL_UPLOAD")},
     };
     for (const Button &b : options)
         tlbDirOptions->addButton(QLatin1String(b.key), Icons::toolbarIcon({QLatin1String(b.icon)}),
@@ -225,15 +225,15 @@ void frmLocal::Form_Unload()
 
 void frmLocal::RefreshLocal()
 {
-    ViewFolder(CurrentLocalFolder(), AllFiles);
+    ViewFolder(currentLocalFolder(), AllFiles);
 }
 
 void frmLocal::ViewFolder(const QString &path, const QString &mask)
 {
-    ViewFolderWith(m_listing, path, mask);
+    viewFolderWith(m_listing, path, mask);
 }
 
-void frmLocal::ViewFolderWith(LocalListing &listing, const QString &path, const QString &mask)
+void frmLocal::viewFolderWith(LocalListing &listing, const QString &path, const QString &mask)
 {
     // A listing asked for while one runs (a key held in the tree, a click
     // while the list yields) does not start inside it, where both would fill
@@ -275,8 +275,8 @@ void frmLocal::showInTree(const QString &folder)
     // folder deleted or renamed meanwhile leaves the tree too, and one made
     // or renamed meanwhile joins it (one level ahead when the node is open,
     // as expanding would have loaded it).
-    RemoveGoneFolders(*trwPaths, node);
-    for (QTreeWidgetItem *added : AddNewFolders(*trwPaths, node)) {
+    removeGoneFolders(*trwPaths, node);
+    for (QTreeWidgetItem *added : addNewFolders(*trwPaths, node)) {
         if (!node->isExpanded())
             continue;
         GetFilestrwPaths(TreeView::key(added));
@@ -311,8 +311,8 @@ QString frmLocal::placeHolding(const QString &folder) const
     QString best = QStringLiteral("/");
     for (int i = 0; i < drvDrive->count(); ++i) {
         const QString place = drvDrive->itemText(i);
-        const QString root = FolderKeyOf(place);
-        if (folder.startsWith(root) && root.size() > FolderKeyOf(best).size())
+        const QString root = folderKeyOf(place);
+        if (folder.startsWith(root) && root.size() > folderKeyOf(best).size())
             best = place;
     }
     return best;
@@ -367,7 +367,7 @@ void frmLocal::ReadDrive(const QString &drive)
     ::ReadDrive(*trwPaths, drive);
 }
 
-void frmLocal::RevealFolder(const QString &folder, FolderOrder order)
+void frmLocal::revealFolder(const QString &folder, FolderOrder order)
 {
     ReadDrive(shownRoot());
     // A folder gone meanwhile gives way to the nearest one above it, as the
@@ -405,7 +405,7 @@ void frmLocal::cboLocal_Click()
     const QString text = comboPathOf(*cboLocal, cboLocal->currentText());
     const QString path =
         text.isEmpty() ? shownRoot()
-                       : FolderKeyOf(QDir::cleanPath(QDir(m_listedFolder).absoluteFilePath(text)));
+                       : folderKeyOf(QDir::cleanPath(QDir(m_listedFolder).absoluteFilePath(text)));
     if (!LocalPath::isDir(path)) {
         // No folder (any more): its entry goes, and the pane stays on the
         // folder it shows.
@@ -423,7 +423,7 @@ void frmLocal::cboLocal_Click()
 
 void frmLocal::lsvDirFile_KeyDown(int keyCode, Qt::KeyboardModifiers)
 {
-    const QString folder = CurrentLocalFolder();
+    const QString folder = currentLocalFolder();
     if (keyCode == Keys::Delete)
         DeleteLocalSelection();
     else if (keyCode == Keys::F5)
@@ -432,7 +432,7 @@ void frmLocal::lsvDirFile_KeyDown(int keyCode, Qt::KeyboardModifiers)
 
 void frmLocal::lsvDirFile_DblClick()
 {
-    const QString folder = CurrentLocalFolder();
+    const QString folder = currentLocalFolder();
     const int item = lsvDirFile->selectedItem();
     if (item < 0 || !lsvDirFile->subItem(item, 1).isEmpty()) { // none, or a file
         Ui::setNormalPointer();
@@ -456,7 +456,7 @@ void frmLocal::lsvDirFile_MouseDown(int button)
 
 void frmLocal::tlbDirOptions_ButtonClick(const QString &key)
 {
-    const QString folder = CurrentLocalFolder();
+    const QString folder = currentLocalFolder();
     QString item = folder;
     if (const int selected = lsvDirFile->selectedItem(); selected >= 0)
         item += lsvDirFile->text(selected);
@@ -529,7 +529,7 @@ void frmLocal::trwPaths_NodeSelect(QTreeWidgetItem *node)
 void frmLocal::ShowSelectedFolder()
 {
     WaitCursor wait;
-    ViewFolder(CurrentLocalFolder(), AllFiles);
+    ViewFolder(currentLocalFolder(), AllFiles);
 }
 
 void frmLocal::CreateLocalFolder(NoNodeFolder fallback, LocalListing &listing)
@@ -540,17 +540,17 @@ void frmLocal::CreateLocalFolder(NoNodeFolder fallback, LocalListing &listing)
         dialogs().InputBox(GetText("FRMPULOC_DIRNAME"), QString(), QString(), x, y);
     if (name.isEmpty())
         return;
-    const QString folder = CurrentLocalFolder(fallback);
+    const QString folder = currentLocalFolder(fallback);
     const QString created = folder + name;
-    LogLine(GetText("FRMPUSERVER_DIRNEW1") + QLatin1Char(' ') + created + QLatin1Char(' ') +
-            GetText("FRMPUSERVER_DIRNEW2"));
-    if (!MakeLocalSubfolder(folder, name)) {
-        LogLine(GetText("FRMPULOC_GENFAIL"), LogColor::Red);
+    writeLogLine(GetText("FRMPUSERVER_DIRNEW1") + QLatin1Char(' ') + created + QLatin1Char(' ') +
+                 GetText("FRMPUSERVER_DIRNEW2"));
+    if (!makeLocalSubfolder(folder, name)) {
+        writeLogLine(GetText("FRMPULOC_GENFAIL"), LogColor::Red);
         return;
     }
-    LogLine(GetText("FRMPULOC_GENOK"), LogColor::Green);
-    RevealFolder(folder, FolderOrder::ByCode);
-    ViewFolderWith(listing, folder, AllFiles);
+    writeLogLine(GetText("FRMPULOC_GENOK"), LogColor::Green);
+    revealFolder(folder, FolderOrder::ByCode);
+    viewFolderWith(listing, folder, AllFiles);
 }
 
 void frmLocal::chooseComboEntry(const QString &entry)

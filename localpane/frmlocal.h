@@ -28,7 +28,7 @@ enum class NoNodeFolder {
 
 // The current local folder, ending in "/": the selected node of the local
 // pane's tree with the texts of its parents up to the top node in front.
-QString CurrentLocalFolder(NoNodeFolder fallback = NoNodeFolder::TopNode);
+QString currentLocalFolder(NoNodeFolder fallback = NoNodeFolder::TopNode);
 
 class frmLocal : public QWidget, public SingleInstance<frmLocal> {
     Q_OBJECT
@@ -49,9 +49,9 @@ public:
     // newest of such requests).
     void ViewFolder(const QString &path, const QString &mask);
     // Fills lsvDirFile by the rules and into the records of another holder.
-    void ViewFolderWith(LocalListing &listing, const QString &path, const QString &mask);
+    void viewFolderWith(LocalListing &listing, const QString &path, const QString &mask);
     // The folder lsvDirFile shows, ending in "/".
-    QString ListedFolder() const { return m_listedFolder; }
+    QString listedFolder() const { return m_listedFolder; }
     // Adds the sub-folders of path below the node whose key is path.
     void GetFilestrwPaths(const QString &path, FolderOrder order = FolderOrder::IgnoreCase);
     // Rebuilds the tree for a place with its first level.
@@ -59,7 +59,7 @@ public:
     // Reads the place's tree again and opens it down to folder: each level
     // on the way is loaded (once) and expanded, the folder's node selected;
     // a folder that is gone gives way to the nearest one above it.
-    void RevealFolder(const QString &folder, FolderOrder order);
+    void revealFolder(const QString &folder, FolderOrder order);
     // Asks for a name and makes that folder in the current local folder
     // (taken as fallback says when no node is selected), logging the attempt
     // and its outcome; on success the tree is read again down to the folder
@@ -97,7 +97,7 @@ protected:
 
 private:
     void ShowSelectedFolder();
-    // One listing of ViewFolderWith: the list, then the tree and the combo.
+    // One listing of viewFolderWith: the list, then the tree and the combo.
     void listFolder(LocalListing &listing, const QString &path, const QString &mask);
     // Selects (appending it first when missing) the path combo's entry and
     // runs its Click handler, as choosing it does.

@@ -34,21 +34,21 @@ void information(const char *key)
 }
 } // namespace
 
-QString LocalItemFolder(NoNodeFolder fallback)
+QString localItemFolder(NoNodeFolder fallback)
 {
-    const QString listed = frmLocal::instance().ListedFolder();
-    return listed.isEmpty() ? CurrentLocalFolder(fallback) : listed;
+    const QString listed = frmLocal::instance().listedFolder();
+    return listed.isEmpty() ? currentLocalFolder(fallback) : listed;
 }
 
-QString SelectedLocalItem(NoNodeFolder fallback)
+QString selectedLocalItem(NoNodeFolder fallback)
 {
     const ListView &list = *frmLocal::instance().lsvDirFile;
     const int item = list.selectedItem();
     // Names may begin or end in blanks: the text is taken whole.
-    return LocalItemFolder(fallback) + (item >= 0 ? list.text(item) : QString());
+    return localItemFolder(fallback) + (item >= 0 ? list.text(item) : QString());
 }
 
-int SelectedLocalCount()
+int selectedLocalCount()
 {
     return frmLocal::instance().lsvDirFile->selectedCount();
 }
@@ -112,17 +112,17 @@ void frmPopUpfrmLocal::PopUp(const QPoint &globalPos)
 
 void frmPopUpfrmLocal::ViewFolder(const QString &path, const QString &mask)
 {
-    frmLocal::instance().ViewFolderWith(m_listing, path, mask);
+    frmLocal::instance().viewFolderWith(m_listing, path, mask);
 }
 
 void frmPopUpfrmLocal::mnuAktualisieren_Click()
 {
-    ViewFolder(CurrentLocalFolder(), AllFiles);
+    ViewFolder(currentLocalFolder(), AllFiles);
 }
 
 void frmPopUpfrmLocal::mnuEigenschaften_Click()
 {
-    ShowFileProperties(SelectedLocalItem(NoNodeFolder::DrivePlace));
+    ShowFileProperties(selectedLocalItem(NoNodeFolder::DrivePlace));
 }
 
 void frmPopUpfrmLocal::mnuOeffnen_Click()
@@ -132,62 +132,62 @@ void frmPopUpfrmLocal::mnuOeffnen_Click()
 
 void frmPopUpfrmLocal::mnuOeffnenMit_Click()
 {
-    OpenWithDialog(SelectedLocalItem(NoNodeFolder::DrivePlace));
+    OpenWithDialog(selectedLocalItem(NoNodeFolder::DrivePlace));
 }
 
 void frmPopUpfrmLocal::mnuUpload_Click()
 {
-    UploadSelectionFromContextMenu();
+    uploadSelectionFromContextMenu();
 }
 
 void frmPopUpfrmLocal::mnuUploadAls_Click()
 {
-    if (SelectedLocalCount() >= 2) {
-        information(TextKey("FRMPULOC_ONEFILE"));
+    if (selectedLocalCount() >= 2) {
+        information(textKey("FRMPULOC_ONEFILE"));
         return;
     }
     if (hFtpConnection != 0)
-        frmUploadAls::ShowModal();
+        frmUploadAls::showModal();
     else
-        information(TextKey("FRMPULOC_NOCONN"));
+        information(textKey("FRMPULOC_NOCONN"));
 }
 
 void frmPopUpfrmLocal::mnuUmbenennen_Click()
 {
-    RenameSelection(RenameRelist::ContextMenu);
+    renameSelection(RenameRelist::ContextMenu);
 }
 
-void frmPopUpfrmLocal::RenameSelection(RenameRelist relist)
+void frmPopUpfrmLocal::renameSelection(RenameRelist relist)
 {
-    if (SelectedLocalCount() >= 2) {
-        information(TextKey("FRMPOPLOC_ONEFILE"));
+    if (selectedLocalCount() >= 2) {
+        information(textKey("FRMPOPLOC_ONEFILE"));
         return;
     }
-    const QString folder = LocalItemFolder(NoNodeFolder::DrivePlace);
+    const QString folder = localItemFolder(NoNodeFolder::DrivePlace);
     const ListView &list = *frmLocal::instance().lsvDirFile;
     const int item = list.selectedItem();
     // The name exactly as listed: trimmed, " a.txt" would name another file.
     const QString old = item >= 0 ? list.text(item) : QString();
-    LogLine(GetText("FRMPULOC_RENAME2") + QLatin1Char(' ') + old);
+    writeLogLine(GetText("FRMPULOC_RENAME2") + QLatin1Char(' ') + old);
     // The box starts with the carried name, so that an edit keeps its bytes.
     const QString renamed = inputBox(GetText("FRMPULOC_NEWNAME") + QLatin1Char(' ') +
                                          ByteName::shown(old) + QLatin1String(" ?"),
                                      old);
     if (renamed.isEmpty()) {
-        LogLine(GetText("FRMPULOC_RENCANCEL"), LogColor::Red);
+        writeLogLine(GetText("FRMPULOC_RENCANCEL"), LogColor::Red);
         return;
     }
     // A new name is a name in this folder, never a way into another one.
     RenameOutcome outcome = RenameOutcome::CopyFailed;
-    if (IsPlainLocalName(old) && IsPlainLocalName(renamed)) {
+    if (isPlainLocalName(old) && isPlainLocalName(renamed)) {
         WaitCursor wait;
-        outcome = RenameByCopy(folder + old, folder + renamed);
+        outcome = renameByCopy(folder + old, folder + renamed);
     }
     if (outcome != RenameOutcome::Renamed) {
-        LogLine(GetText("FRMPULOC_RENFAILED"), LogColor::Red);
+        writeLogLine(GetText("FRMPULOC_RENFAILED"), LogColor::Red);
         return;
     }
-    LogLine(GetText("FRMPULOC_RENOK"), LogColor::Green);
+    writeLogLine(GetText("FRMPULOC_RENOK"), LogColor::Green);
     if (relist == RenameRelist::LocalPane)
         frmLocal::instance().ViewFolder(folder, AllFiles);
     else
@@ -201,11 +201,11 @@ void frmPopUpfrmLocal::mnuLoeschen_Click()
         return;
     // The tree is read again down to the current folder, so that folders the
     // delete removed disappear from it, and so do their path combo entries.
-    frmLocal::instance().RevealFolder(CurrentLocalFolder(), FolderOrder::ByCode);
-    PruneLocalCombo();
+    frmLocal::instance().revealFolder(currentLocalFolder(), FolderOrder::ByCode);
+    pruneLocalCombo();
 }
 
-void frmPopUpfrmLocal::PruneLocalCombo()
+void frmPopUpfrmLocal::pruneLocalCombo()
 {
     QComboBox *combo = frmLocal::instance().cboLocal;
     for (int i = combo->count() - 1; i >= 0; --i) {
@@ -213,7 +213,7 @@ void frmPopUpfrmLocal::PruneLocalCombo()
         // carries its folder's path beside the text: that path is looked at.
         const QVariant carried = combo->itemData(i);
         const QString path = carried.isValid() ? carried.toString() : combo->itemText(i);
-        if (!LocalPathExists(path))
+        if (!localPathExists(path))
             combo->removeItem(i);
     }
 }

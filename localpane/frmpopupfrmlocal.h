@@ -19,12 +19,12 @@ class QMenu;
 // of its items are found there, also when the list shows a folder typed
 // into the path combo that has no tree node. Before the first listing, the
 // current local folder with the given fallback.
-QString LocalItemFolder(NoNodeFolder fallback);
+QString localItemFolder(NoNodeFolder fallback);
 // That folder and the text of the list's selected item; the folder alone
 // when no item is selected.
-QString SelectedLocalItem(NoNodeFolder fallback);
+QString selectedLocalItem(NoNodeFolder fallback);
 // How many items of the local list are selected.
-int SelectedLocalCount();
+int selectedLocalCount();
 
 // Which listing shows the folder again after a rename: the context menu's
 // own, or the local pane's (the main menu's rename).
@@ -46,7 +46,7 @@ public:
     void mnuOeffnen_Click();
     void mnuOeffnenMit_Click();
     void mnuUmbenennen_Click();
-    void RenameSelection(RenameRelist relist);
+    void renameSelection(RenameRelist relist);
     void mnuLoeschen_Click();
     void mnuNeuVerzeichnis_Click();
     void mnuAktualisieren_Click();
@@ -76,7 +76,7 @@ public:
 
 private:
     // Removes the path combo's entries whose folders are gone.
-    void PruneLocalCombo();
+    void pruneLocalCombo();
 
     LocalListing m_listing{ListingVariants::frmPopUpfrmLocal};
 };

@@ -123,7 +123,7 @@ void frmUploadAls::Form_Load()
     txtNeuerName->setSelection(0, int(name.length()));
 }
 
-void frmUploadAls::ShowModal()
+void frmUploadAls::showModal()
 {
     instance().exec();
     unload();
@@ -133,28 +133,29 @@ void frmUploadAls::cmdUpload_Click()
 {
     BusyScope busy;
     WaitCursor wait;
-    const QString folder = LocalItemFolder(NoNodeFolder::DrivePlace);
+    const QString folder = localItemFolder(NoNodeFolder::DrivePlace);
     // The local name is used whole: " a.txt" and "a.txt " are other files.
     // The box starts with it as shown; left as it is, the server name is the
     // listed name with its bytes, else the typed name without its blanks.
     QString newName = txtNeuerName->text();
     newName = newName == ByteName::shown(m_name) ? m_name : newName.trimmed();
     const QString old = m_name;
-    LogLine(GetText("FRMPULOC_BEGUP") + QLatin1Char(' ') + old + QLatin1String(" als ") + newName);
+    writeLogLine(GetText("FRMPULOC_BEGUP") + QLatin1Char(' ') + old + QLatin1String(" als ") +
+                 newName);
     QString local = folder + old;
     struct stat file {};
     const bool regular = LocalPath::status(local, file) && S_ISREG(file.st_mode);
     const bool empty = regular && file.st_size == 0;
     hide();
     if (empty) {
-        LogLine(QStringLiteral("Status: Upload fehlgeschlagen (Größe der Datei: 0 Byte)"),
-                LogColor::Red);
+        writeLogLine(QStringLiteral("Status: Upload fehlgeschlagen (Größe der Datei: 0 Byte)"),
+                     LogColor::Red);
         done(Accepted);
         return;
     }
     // A server name with "/" would write into another server folder.
-    if (!newName.isEmpty() && (!IsSafeServerName(newName) || !regular))
-        LogLine(GetText("MPUB_UPFAILED"), LogColor::Red);
+    if (!newName.isEmpty() && (!isSafeServerName(newName) || !regular))
+        writeLogLine(GetText("MPUB_UPFAILED"), LogColor::Red);
     else
         UploadFile(local, newName);
     RefreshServerList(hFtpConnection);

@@ -19,7 +19,7 @@ public:
     void Form_Load();
 
     // Loads the dialog, shows it modally and unloads it again.
-    static void ShowModal();
+    static void showModal();
 
     void cmdUpload_Click();
     void cmdAbbrechen_Click();

@@ -58,12 +58,12 @@ QString FormatFileTime(std::int64_t lastWrite)
     return text;
 }
 
-QString FileSizeText(std::int64_t size)
+QString fileSizeText(std::int64_t size)
 {
     return QString::number(size / 1024 + 1) + QLatin1String(" KB");
 }
 
-QString TypeFallbackText(const QString &iconKey, TypeFallback rule)
+QString typeFallbackText(const QString &iconKey, TypeFallback rule)
 {
     switch (rule) {
     case TypeFallback::KeyWithoutZ: {
@@ -79,7 +79,7 @@ QString TypeFallbackText(const QString &iconKey, TypeFallback rule)
     return QString();
 }
 
-bool MaskMatches(const QString &mask, const QString &name)
+bool maskMatches(const QString &mask, const QString &name)
 {
     if (mask.isEmpty() || mask == QLatin1String("*.*") || mask == QLatin1String("*"))
         return true;

@@ -18,7 +18,7 @@
 QString FormatFileTime(std::int64_t lastWrite);
 
 // The size column of a file: (size \ 1024) + 1 and " KB", from all 64 bits.
-QString FileSizeText(std::int64_t size);
+QString fileSizeText(std::int64_t size);
 
 // How a listing names a file whose type the desktop does not know.
 enum class TypeFallback {
@@ -30,11 +30,11 @@ enum class TypeFallback {
     // The empty type stays empty.
     None,
 };
-QString TypeFallbackText(const QString &iconKey, TypeFallback rule);
+QString typeFallbackText(const QString &iconKey, TypeFallback rule);
 
 // Whether a name matches a search pattern; "*.*" and "*" match every name,
 // as a folder search does.
-bool MaskMatches(const QString &mask, const QString &name);
+bool maskMatches(const QString &mask, const QString &name);
 
 // The order of names in a listing: the user's locale ignoring case, or the
 // character codes (case counts, upper case before lower case).
@@ -60,9 +60,9 @@ private:
     QCollator m_collator;
 };
 
-// The pivot of QuickSortRecords: the middle of lo and hi, a half rounded to
+// The pivot of quickSortRecords: the middle of lo and hi, a half rounded to
 // the even neighbour (0 and 1 give 0, 1 and 2 give 2).
-inline int QuickSortPivot(int lo, int hi)
+inline int quickSortPivot(int lo, int hi)
 {
     const int sum = lo + hi;
     const int half = sum / 2;
@@ -73,12 +73,12 @@ inline int QuickSortPivot(int lo, int hi)
 // around the middle record's key. The smaller part is sorted by recursion
 // and the larger one by the loop, so deep folders cannot exhaust the stack.
 template <class Record, class KeyOf>
-void QuickSortRecords(std::vector<Record> &records, int lo, int hi, const NameOrder &order,
+void quickSortRecords(std::vector<Record> &records, int lo, int hi, const NameOrder &order,
                       KeyOf keyOf)
 {
     while (lo < hi) {
         int i = lo, j = hi;
-        const NameOrder::Key pivot = keyOf(records[size_t(QuickSortPivot(lo, hi))]);
+        const NameOrder::Key pivot = keyOf(records[size_t(quickSortPivot(lo, hi))]);
         do {
             while (order.compare(keyOf(records[size_t(i)]), pivot) < 0)
                 ++i;
@@ -92,11 +92,11 @@ void QuickSortRecords(std::vector<Record> &records, int lo, int hi, const NameOr
         } while (i <= j);
         if (j - lo < hi - i) {
             if (lo < j)
-                QuickSortRecords(records, lo, j, order, keyOf);
+                quickSortRecords(records, lo, j, order, keyOf);
             lo = i;
         } else {
             if (i < hi)
-                QuickSortRecords(records, i, hi, order, keyOf);
+                quickSortRecords(records, i, hi, order, keyOf);
             hi = j;
         }
     }

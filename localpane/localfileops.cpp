@@ -52,7 +52,7 @@ bool copyBytes(int in, int out)
 
 } // namespace
 
-bool CopyFileNoReplace(const QString &from, const QString &to)
+bool copyFileNoReplace(const QString &from, const QString &to)
 {
     const QByteArray src = native(from), dst = native(to);
     struct stat st {};
@@ -91,7 +91,7 @@ bool CopyFileNoReplace(const QString &from, const QString &to)
     return ok;
 }
 
-bool KillFile(const QString &path)
+bool killFile(const QString &path)
 {
     const QByteArray p = native(path);
     struct stat st {};
@@ -105,33 +105,33 @@ bool KillFile(const QString &path)
     return ::unlink(p.constData()) == 0;
 }
 
-RenameOutcome RenameByCopy(const QString &from, const QString &to)
+RenameOutcome renameByCopy(const QString &from, const QString &to)
 {
-    if (!CopyFileNoReplace(from, to))
+    if (!copyFileNoReplace(from, to))
         return RenameOutcome::CopyFailed;
-    if (!KillFile(from)) {
+    if (!killFile(from)) {
         ::unlink(native(to).constData());
         return RenameOutcome::DeleteFailed;
     }
     return RenameOutcome::Renamed;
 }
 
-bool IsPlainLocalName(const QString &name)
+bool isPlainLocalName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-bool LocalPathExists(const QString &path)
+bool localPathExists(const QString &path)
 {
     struct stat st {};
     return !path.isEmpty() && ::lstat(native(path).constData(), &st) == 0;
 }
 
-bool MakeLocalSubfolder(const QString &folder, const QString &name)
+bool makeLocalSubfolder(const QString &folder, const QString &name)
 {
     // A name is a name in this folder: "../x" or "a/b" would make a folder
     // elsewhere.
     const QString created = folder + name;
-    return IsPlainLocalName(name) && !LocalPathExists(created) && LocalPath::makeFolder(created);
+    return isPlainLocalName(name) && !localPathExists(created) && LocalPath::makeFolder(created);
 }

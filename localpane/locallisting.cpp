@@ -49,7 +49,7 @@ void LocalListing::ViewFolder(const QString &path, const QString &mask, ListView
     for (const LocalFileEntry &e : m_entries) {
         ListItem item{e.Name, e.IconKey, {}};
         if (e.IconKey != FolderKey)
-            item.sub[0] = FileSizeText(e.Size);
+            item.sub[0] = fileSizeText(e.Size);
         const QString type = m_variant.trimType ? e.TypeText.trimmed() : e.TypeText;
         if (order.equal(type, FolderType)) {
             if (folderText.isNull())
@@ -95,7 +95,7 @@ bool LocalListing::ReadFolderEntries(QString &path, const QString &mask, ListVie
     bool folderStored = false;
     LocalFs::FindData found;
     while (search.next(found)) {
-        if (!MaskMatches(pattern, found.name))
+        if (!maskMatches(pattern, found.name))
             continue;
         if (found.attributes & LocalFs::AttrFolder) {
             if (found.name == QLatin1String(".") || found.name == QLatin1String(".."))
@@ -105,7 +105,7 @@ bool LocalListing::ReadFolderEntries(QString &path, const QString &mask, ListVie
             folderStored = true;
             continue;
         }
-        QString key = IconKeyOf(found.name);
+        QString key = iconKeyOf(found.name);
         QString type;
         if (const auto fixed = TypeNameCache::fixedType(key)) {
             // Each file of these types has an icon of its own.
@@ -122,7 +122,7 @@ bool LocalListing::ReadFolderEntries(QString &path, const QString &mask, ListVie
             addIcons(key, path + found.name);
         }
         if (type.isEmpty())
-            type = TypeFallbackText(key, m_variant.fallback);
+            type = typeFallbackText(key, m_variant.fallback);
         m_entries.push_back(
             LocalFileEntry{key, found.name, type, found.attributes, found.size, found.lastWrite});
     }
@@ -162,7 +162,7 @@ void LocalListing::QuickSortFileRecords(int lo, int hi)
     keyed.reserve(size_t(hi - lo + 1));
     for (int i = lo; i <= hi; ++i)
         keyed.emplace_back(order.key(m_entries[size_t(i)].Name), i);
-    QuickSortRecords(keyed, 0, int(keyed.size()) - 1, order,
+    quickSortRecords(keyed, 0, int(keyed.size()) - 1, order,
                      [](const auto &k) -> const NameOrder::Key & { return k.first; });
     std::vector<LocalFileEntry> sorted;
     sorted.reserve(keyed.size());

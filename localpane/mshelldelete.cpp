@@ -25,7 +25,7 @@ LocalListing &listing()
 
 void ViewFolder(const QString &path)
 {
-    frmLocal::instance().ViewFolderWith(listing(), path, QStringLiteral("*.*"));
+    frmLocal::instance().viewFolderWith(listing(), path, QStringLiteral("*.*"));
 }
 
 const std::vector<LocalFileEntry> &ShellDeleteEntries()
@@ -33,7 +33,7 @@ const std::vector<LocalFileEntry> &ShellDeleteEntries()
     return listing().entries();
 }
 
-void ResetShellDeleteState()
+void resetShellDeleteState()
 {
     listing().clear();
 }
@@ -65,16 +65,16 @@ void logOutcome(Trash::Outcome outcome, const QString &name)
 {
     switch (outcome) {
     case Trash::Outcome::Trashed:
-        LogLine(GetText("MSDEL_TRASHED") + QLatin1Char(' ') + name, LogColor::Green);
+        writeLogLine(GetText("MSDEL_TRASHED") + QLatin1Char(' ') + name, LogColor::Green);
         break;
     case Trash::Outcome::Deleted:
-        LogLine(GetText("MSDEL_DELETED") + QLatin1Char(' ') + name, LogColor::Green);
+        writeLogLine(GetText("MSDEL_DELETED") + QLatin1Char(' ') + name, LogColor::Green);
         break;
     case Trash::Outcome::Kept:
-        LogLine(GetText("MSDEL_KEPT") + QLatin1Char(' ') + name, LogColor::Red);
+        writeLogLine(GetText("MSDEL_KEPT") + QLatin1Char(' ') + name, LogColor::Red);
         break;
     case Trash::Outcome::Failed:
-        LogLine(GetText("MSDEL_FAILED") + QLatin1Char(' ') + name, LogColor::Red);
+        writeLogLine(GetText("MSDEL_FAILED") + QLatin1Char(' ') + name, LogColor::Red);
         break;
     }
 }
@@ -90,18 +90,18 @@ void DeleteLocalSelection()
     // The names are those of the folder the list shows. A path typed into the
     // path combo is listed without a tree node, and the tree's folder would
     // then name other files of the same names.
-    const QString listed = local.ListedFolder();
-    const QString folder = listed.isEmpty() ? CurrentLocalFolder() : listed;
+    const QString listed = local.listedFolder();
+    const QString folder = listed.isEmpty() ? currentLocalFolder() : listed;
     const QStringList names = selectedNames(*local.lsvDirFile);
     if (names.isEmpty())
         return;
     if (dialogs().MsgBox(confirmation(names), MsgButtons::YesNo, MsgIcon::Question) !=
         MsgAnswer::Yes) {
-        LogLine(GetText("MSDEL_CANCELLED"), LogColor::Red);
+        writeLogLine(GetText("MSDEL_CANCELLED"), LogColor::Red);
         return;
     }
     if (names.size() > 1)
-        LogLine(QStringLiteral("Aktion: Beginne mit löschen"));
+        writeLogLine(QStringLiteral("Aktion: Beginne mit löschen"));
 
     QProgressBar *progress = mdiMain::instance().pgbBottom;
     progress->setRange(0, int(names.size()));
@@ -115,7 +115,7 @@ void DeleteLocalSelection()
                                      GetText("MSDEL_NOTRASH2");
             logOutcome(Trash::remove(path, question), names[i]);
             progress->setValue(i + 1);
-            Ui::ThrottledYield();
+            Ui::throttledYield();
             if (Ui::isShuttingDown())
                 return;
         }

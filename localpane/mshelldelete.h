@@ -19,5 +19,5 @@ void ViewFolder(const QString &path);
 // The records of the delete's last listing.
 const std::vector<LocalFileEntry> &ShellDeleteEntries();
 // Forgets them (tests).
-void ResetShellDeleteState();
+void resetShellDeleteState();
 } // namespace mShellDelete

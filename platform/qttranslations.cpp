@@ -16,7 +16,7 @@ std::unique_ptr<QTranslator> &installed()
 
 } // namespace
 
-QString QtLanguageOf(const QString &languageTable)
+QString qtLanguageOf(const QString &languageTable)
 {
     static const std::pair<const char *, const char *> codes[] = {
         {"deutsch", "de"}, {"english", "en"}, {"francais", "fr"}, {"espanol", "es"}};
@@ -27,13 +27,13 @@ QString QtLanguageOf(const QString &languageTable)
     return QString();
 }
 
-bool LoadQtTranslations(const QString &languageTable)
+bool loadQtTranslations(const QString &languageTable)
 {
     if (installed()) {
         QCoreApplication::removeTranslator(installed().get());
         installed().reset();
     }
-    const QString code = QtLanguageOf(languageTable);
+    const QString code = qtLanguageOf(languageTable);
     if (code.isEmpty())
         return false;
     auto translator = std::make_unique<QTranslator>();

@@ -6,7 +6,7 @@
 
 // The locale code ("de") of one of the program's language tables
 // ("deutsch"); "" for a table it does not know.
-QString QtLanguageOf(const QString &languageTable);
+QString qtLanguageOf(const QString &languageTable);
 // Installs Qt's translations for the language table, replacing the ones
 // installed before; false when none are found (Qt then speaks English).
-bool LoadQtTranslations(const QString &languageTable);
+bool loadQtTranslations(const QString &languageTable);

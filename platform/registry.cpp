@@ -62,7 +62,7 @@ QString ownerName()
     passwd *found = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
         return QString::fromLocal8Bit(qgetenv("USER"));
-    return FullNameFromGecos(QString::fromLocal8Bit(found->pw_gecos ? found->pw_gecos : ""),
+    return fullNameFromGecos(QString::fromLocal8Bit(found->pw_gecos ? found->pw_gecos : ""),
                              QString::fromLocal8Bit(found->pw_name));
 }
 
@@ -78,7 +78,7 @@ QString sysInfoProgram()
 
 } // namespace
 
-QString FullNameFromGecos(const QString &gecos, const QString &login)
+QString fullNameFromGecos(const QString &gecos, const QString &login)
 {
     const QString fullName = gecos.section(QLatin1Char(','), 0, 0).trimmed();
     return fullName.isEmpty() ? login : fullName;

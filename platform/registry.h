@@ -99,7 +99,7 @@ private:
 
 // The full name of a password-database entry: its GECOS field up to the
 // first comma, else the login name.
-QString FullNameFromGecos(const QString &gecos, const QString &login);
+QString fullNameFromGecos(const QString &gecos, const QString &login);
 
 // Installs a back-end (a test's fake); nullptr restores the Linux one.
 void setRegistryBackend(std::unique_ptr<RegistryBackend> backend);

@@ -63,7 +63,7 @@ void DoEvents()
     QCoreApplication::processEvents();
 }
 
-void ThrottledYield()
+void throttledYield()
 {
     // Called per 255-byte block of an upload: the coarse clock (a few
     // milliseconds' resolution, read without a system call and at a

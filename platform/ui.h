@@ -13,7 +13,7 @@ bool isHourglass();
 void DoEvents();
 // Processes pending messages at most once per 20 ms, for loops that run per
 // block or per item, so that yielding never dominates a transfer.
-void ThrottledYield();
+void throttledYield();
 
 // A long operation (a transfer, a delete, a listing) runs inside the handler
 // that started it and yields to pending messages between its steps. While it

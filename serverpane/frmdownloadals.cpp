@@ -40,10 +40,10 @@ QLabel *label(QWidget *parent, const char *name)
 
 } // namespace
 
-QString DownloadAsTarget(const QString &folder, const QString &typedName)
+QString downloadAsTarget(const QString &folder, const QString &typedName)
 {
     const QString name = typedName.trimmed();
-    return IsSafeServerName(name) ? folder + name : QString();
+    return isSafeServerName(name) ? folder + name : QString();
 }
 
 frmDownloadAls::frmDownloadAls(QWidget *parent) : QDialog(parent)
@@ -105,7 +105,7 @@ frmDownloadAls::frmDownloadAls(QWidget *parent) : QDialog(parent)
     connect(cmdAbbrechen, &QPushButton::clicked, this, [this] { cmdAbbrechen_Click(); });
 }
 
-void frmDownloadAls::ShowModal()
+void frmDownloadAls::showModal()
 {
     frmDownloadAls dialog(&mdiMain::instance());
     dialog.Form_Load();
@@ -147,29 +147,29 @@ void frmDownloadAls::Form_Load()
 void frmDownloadAls::cmdDownload_Click()
 {
     WaitCursor wait;
-    const QString folder = CurrentLocalFolder(NoNodeFolder::DrivePlace);
+    const QString folder = currentLocalFolder(NoNodeFolder::DrivePlace);
     hide();
     // The listed name is used whole: " a.txt" and "a.txt" are two files.
     // The offered local name left as it was is that name too; a typed one
     // loses the blanks at its edges.
     const QString oldName = m_serverName;
     const QString typed = txtNeuerName->text();
-    const QString target = typed == ByteName::shown(oldName) && IsSafeServerName(oldName)
+    const QString target = typed == ByteName::shown(oldName) && isSafeServerName(oldName)
                                ? folder + oldName
-                               : DownloadAsTarget(folder, typed);
-    LogLine(GetText("MDOWN_DOWNSTART") + QLatin1Char(' ') + oldName + QLatin1String(" als ") +
-            (target.isEmpty() ? folder + typed.trimmed() : target));
+                               : downloadAsTarget(folder, typed);
+    writeLogLine(GetText("MDOWN_DOWNSTART") + QLatin1Char(' ') + oldName + QLatin1String(" als ") +
+                 (target.isEmpty() ? folder + typed.trimmed() : target));
     // A typed name that would leave the folder is refused, and so is a
     // server name that would fetch a file of another server folder.
     bool ok = false;
-    if (!target.isEmpty() && IsSafeServerName(oldName)) {
+    if (!target.isEmpty() && isSafeServerName(oldName)) {
         BusyScope busy;
         ok = FtpDownload(target, oldName);
     }
     if (ok)
-        LogLine(GetText("MDOWN_DOWNOK"), LogColor::Green);
+        writeLogLine(GetText("MDOWN_DOWNOK"), LogColor::Green);
     else
-        LogLine(GetText("MDOWN_DOWNFAILED"), LogColor::Red);
+        writeLogLine(GetText("MDOWN_DOWNFAILED"), LogColor::Red);
     ViewLocalFolder(folder);
     accept();
 }
@@ -181,5 +181,5 @@ void frmDownloadAls::cmdAbbrechen_Click()
 
 void frmDownloadAls::ViewLocalFolder(const QString &path)
 {
-    frmLocal::instance().ViewFolderWith(listing(), path, QStringLiteral("*.*"));
+    frmLocal::instance().viewFolderWith(listing(), path, QStringLiteral("*.*"));
 }

@@ -17,7 +17,7 @@ public:
 
     // Makes the dialog, fills it and shows it modally; returns when it is
     // closed.
-    static void ShowModal();
+    static void showModal();
 
     // Fills the dialog from the server list's selected item.
     void Form_Load();
@@ -44,4 +44,4 @@ private:
 // The local path the typed name is fetched to: the folder and the name
 // without surrounding blanks. "" when the name would not stay a file of
 // that folder (empty, ".", "..", or holding a separator).
-QString DownloadAsTarget(const QString &folder, const QString &typedName);
+QString downloadAsTarget(const QString &folder, const QString &typedName);

@@ -112,27 +112,27 @@ void frmPopUpfrmServer::mnuDownload_Click()
 void frmPopUpfrmServer::mnuDownloadAls_Click()
 {
     if (maySaveSelectedAs())
-        frmDownloadAls::ShowModal();
+        frmDownloadAls::showModal();
 }
 
 void frmPopUpfrmServer::mnuLoeschen_Click()
 {
-    DeleteServerSelectionAndPrune();
+    deleteServerSelectionAndPrune();
 }
 
 void frmPopUpfrmServer::mnuNeuVerzeichnis_Click()
 {
-    MakeServerFolder(NewFolderKeys::ContextMenu);
+    makeServerFolder(NewFolderKeys::ContextMenu);
 }
 
 void frmPopUpfrmServer::mnuOeffnen_Click()
 {
-    OpenServerSelection(ServerOpenVariant::Open, ServerOpenKeys::Open, false);
+    openServerSelection(ServerOpenVariant::Open, ServerOpenKeys::Open, false);
 }
 
 void frmPopUpfrmServer::mnuOeffnenMit_Click()
 {
-    OpenServerSelection(ServerOpenVariant::OpenWith, ServerOpenKeys::OpenWith, false);
+    openServerSelection(ServerOpenVariant::OpenWith, ServerOpenKeys::OpenWith, false);
 }
 
 void frmPopUpfrmServer::mnuUmbenennen_Click()
@@ -142,7 +142,7 @@ void frmPopUpfrmServer::mnuUmbenennen_Click()
     // The ".." entry is not left out: the server refuses to rename it. The
     // listed name is used whole: " a.txt" and "a.txt" are two files.
     const QString oldName = serverList().text(serverList().selectedItem());
-    LogLine(GetText("FRMPUSERVER_RENAMEOF") + QLatin1Char(' ') + oldName);
+    writeLogLine(GetText("FRMPUSERVER_RENAMEOF") + QLatin1Char(' ') + oldName);
     int x = 0, y = 0;
     inputBoxPositionTwips(x, y);
     const QString prompt = GetText("FRMPUSERVER_NEWNAME") + QLatin1Char(' ') +
@@ -155,13 +155,13 @@ void frmPopUpfrmServer::mnuUmbenennen_Click()
     if (newName == shown)
         newName = oldName;
     if (newName.isEmpty()) {
-        LogLine(GetText("FRMPUSERVER_RENAMECANCEL"), LogColor::Red);
+        writeLogLine(GetText("FRMPUSERVER_RENAMECANCEL"), LogColor::Red);
         return;
     }
     if (!FtpRename(oldName, newName)) {
-        LogLine(GetText("FRMPUSERVER_RENAMEFAILED"), LogColor::Red);
+        writeLogLine(GetText("FRMPUSERVER_RENAMEFAILED"), LogColor::Red);
         return;
     }
-    LogLine(GetText("FRMPUSERVER_RENAMEOK"), LogColor::Green);
+    writeLogLine(GetText("FRMPUSERVER_RENAMEOK"), LogColor::Green);
     RefreshServerList(hFtpConnection);
 }

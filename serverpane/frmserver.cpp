@@ -145,18 +145,18 @@ void frmServer::addToolbarButtons()
 
 void frmServer::ListServerFolder(HINTERNET connection)
 {
-    FillServerList(connection, true);
+    fillServerList(connection, true);
 }
 
 void frmServer::ListServerFolderKeepCombo(HINTERNET connection)
 {
-    FillServerList(connection, false);
+    fillServerList(connection, false);
 }
 
 // The combo shows a folder as the list shows names (bytes that are not UTF-8
 // as U+FFFD) and keeps the folder's carried path beside the shown text for
 // the commands.
-QString frmServer::ComboFolder(int index) const
+QString frmServer::comboFolder(int index) const
 {
     if (index < 0)
         index = cboServer->currentIndex();
@@ -167,7 +167,7 @@ QString frmServer::ComboFolder(int index) const
 int frmServer::comboEntry(const QString &folder)
 {
     int found = cboServer->count() - 1;
-    while (found >= 0 && ComboFolder(found) != folder)
+    while (found >= 0 && comboFolder(found) != folder)
         --found;
     if (found < 0) {
         cboServer->addItem(ByteName::shown(folder), folder);
@@ -176,7 +176,7 @@ int frmServer::comboEntry(const QString &folder)
     return found;
 }
 
-void frmServer::SelectServerFolder(const QString &folder)
+void frmServer::selectServerFolder(const QString &folder)
 {
     // A lost connection tells no folder: the pane keeps naming the one it
     // showed, so that its failure line and a reconnect can go back there.
@@ -193,13 +193,13 @@ void frmServer::SelectServerFolder(const QString &folder)
 void frmServer::showListedFolderInCombo()
 {
     for (int shown = 0; shown < cboServer->count(); ++shown)
-        if (ComboFolder(shown) == m_shownFolder) {
+        if (comboFolder(shown) == m_shownFolder) {
             cboServer->setCurrentIndex(shown);
             break;
         }
 }
 
-void frmServer::PruneServerCombo(bool viaRoot)
+void frmServer::pruneServerCombo(bool viaRoot)
 {
     // Without a live connection no folder can be entered; the entries are
     // not known to be gone.
@@ -208,7 +208,7 @@ void frmServer::PruneServerCombo(bool viaRoot)
     const int count = cboServer->count();
     for (int i = 0; i < count; ++i) {
         // Indexes past the end of the shortened list read as empty.
-        const QString entry = i < cboServer->count() ? ComboFolder(i) : QString();
+        const QString entry = i < cboServer->count() ? comboFolder(i) : QString();
         if (entry.isEmpty())
             continue;
         if (viaRoot)
@@ -225,7 +225,7 @@ void frmServer::cboServer_Click()
     // The fill yields: the pane stays in place until it has returned.
     const BusyScope busy;
     // No entry (an empty combo) names no folder.
-    const QString folder = ComboFolder();
+    const QString folder = comboFolder();
     m_shownFolder = folder;
     const bool entered = folder.isEmpty() || FtpChangeDir(folder);
     Ui::DoEvents();
@@ -255,7 +255,7 @@ void frmServer::lsvServer_DblClick()
     const QString text = lsvServer->text(selected);
     if (text == Parent) {
         FtpChangeDir(Parent);
-        SelectServerFolder(FtpCurrentDir());
+        selectServerFolder(FtpCurrentDir());
         ListServerFolder(hFtpConnection);
     } else if (!text.isEmpty() && lsvServer->subItem(selected, 1).isEmpty()) {
         // An empty size marks a folder; a file does nothing here.
@@ -263,7 +263,7 @@ void frmServer::lsvServer_DblClick()
         ListServerFolder(hFtpConnection);
     }
     Ui::setNormalPointer();
-    SelectServerFolder(FtpCurrentDir());
+    selectServerFolder(FtpCurrentDir());
 }
 
 void frmServer::lsvServer_KeyDown(int keyCode, Qt::KeyboardModifiers)
@@ -300,11 +300,11 @@ void frmServer::tlbServerLinks_ButtonClick(const QString &key)
         return;
     }
     if (key == QLatin1String("del")) {
-        DeleteServerSelectionAndPrune();
+        deleteServerSelectionAndPrune();
     } else if (key == QLatin1String("open")) {
         OpenServerFile();
     } else if (key == QLatin1String("new")) {
-        makeServerFolder();
+        newFolderInShownFolder();
     } else if (key == QLatin1String("oben")) {
         goToSelectedItem();
     } else if (key == QLatin1String("actualize")) {
@@ -315,17 +315,12 @@ void frmServer::tlbServerLinks_ButtonClick(const QString &key)
     }
 }
 
-bool frmServer::reconnectKeepingFolder()
-{
-    return ReconnectKeepingFolder();
-}
-
-void frmServer::makeServerFolder()
+void frmServer::newFolderInShownFolder()
 {
     // The new folder belongs in the folder the list shows; a server that
     // cannot go back into it makes none elsewhere.
     const bool inShownFolder = reconnectKeepingFolder();
-    MakeServerFolder(NewFolderKeys::Toolbar, inShownFolder);
+    makeServerFolder(NewFolderKeys::Toolbar, inShownFolder);
 }
 
 void frmServer::goToSelectedItem()
@@ -335,13 +330,13 @@ void frmServer::goToSelectedItem()
     const QString text = lsvServer->text(lsvServer->selectedItem());
     if (!text.isEmpty()) // with no item selected there is nothing to change to
         FtpChangeDir(text);
-    SelectServerFolder(FtpCurrentDir());
+    selectServerFolder(FtpCurrentDir());
     ListServerFolder(hFtpConnection);
 }
 
 void frmServer::downloadSelection()
 {
-    DownloadServerSelectionAndReconnect();
+    downloadServerSelectionAndReconnect();
 }
 
 void frmServer::tlbServerRechts_ButtonClick(const QString &key)
@@ -370,7 +365,7 @@ void frmServer::Form_Resize()
     s.rechtsWidth = Geometry::width(tlbServerRechts);
     s.listTop = tree ? Geometry::top(tree)
                      : Geometry::top(tlbServerLinks) + Geometry::height(tlbServerLinks) + 60;
-    const ServerPanePlacement p = PlaceServerPane(s);
+    const ServerPanePlacement p = placeServerPane(s);
     Geometry::setLeft(fraServer, p.frame.left);
     Geometry::setTop(fraServer, p.frame.top);
     Geometry::setHeight(fraServer, p.frame.height);

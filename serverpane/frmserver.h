@@ -29,14 +29,14 @@ public:
     // counts), appending it when it is new; a changed selection lists the
     // folder through cboServer_Click. No folder (a lost connection tells
     // none) leaves the combo as it is.
-    void SelectServerFolder(const QString &folder);
+    void selectServerFolder(const QString &folder);
     // The folder of a combo entry with its bytes (the entry's text shows it
     // as the list shows names); -1 is the current entry.
-    QString ComboFolder(int index = -1) const;
+    QString comboFolder(int index = -1) const;
     // Removes every combo entry that can no longer be entered; with viaRoot
     // each test starts from "/". Without a live connection nothing is
     // removed.
-    void PruneServerCombo(bool viaRoot = true);
+    void pruneServerCombo(bool viaRoot = true);
     // Puts the combo back on the folder the list shows.
     void showListedFolderInCombo();
 
@@ -62,10 +62,9 @@ private:
     void addToolbarButtons();
     // The index of the combo entry equal to the folder, appended when new.
     int comboEntry(const QString &folder);
-    void makeServerFolder();
+    void newFolderInShownFolder();
     void downloadSelection();
     void goToSelectedItem();
-    bool reconnectKeepingFolder();
 
     QString m_shownFolder; // the combo entry whose folder the list shows
 };

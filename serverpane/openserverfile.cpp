@@ -17,26 +17,26 @@
 #include <QFileInfo>
 
 namespace ServerOpenKeys {
-const ServerOpenTexts Toolbar{TextKey("FRMSERVER_STARTDOWN"),   TextKey("FRMSERVER_DOWNOK"),
-                              TextKey("FRMSERVER_DOWNFAILED"),  TextKey("FRMSERVER_NOAPP1"),
-                              TextKey("FRMSERVER_NOAPP2"),      TextKey("FRMSERVER_OPENCANCEL"),
-                              TextKey("FRMSERVER_OPENFILE"),    TextKey("FRMSERVER_OPENOK"),
-                              TextKey("FRMSERVER_ONLYONEFILE"), nullptr};
-const ServerOpenTexts Open{TextKey("FRMPUSERVER_STARTDOWN"),  TextKey("FRMPUSERVER_DOWNOK"),
-                           TextKey("FRMPUSERVER_DOWNFAILED"), TextKey("FRMPUSERVER_NOAPP1"),
-                           TextKey("FRMPUSERVER_NOAPP2"),     TextKey("FRMPUSERVER_OPENCANCEL"),
-                           TextKey("FRMPUSERVER_OPEN"),       TextKey("FRMPUSERVER_OPENOK"),
-                           TextKey("FRMPUSERVER_ONEFILE"),    nullptr};
-const ServerOpenTexts OpenWith{TextKey("FRMPUSERVER_DOWNSTART"),
-                               TextKey("FRMPUSERVER_DOWNOK"),
-                               TextKey("FRMPUSERVER_DOWNFAILED"),
+const ServerOpenTexts Toolbar{textKey("FRMSERVER_STARTDOWN"),   textKey("FRMSERVER_DOWNOK"),
+                              textKey("FRMSERVER_DOWNFAILED"),  textKey("FRMSERVER_NOAPP1"),
+                              textKey("FRMSERVER_NOAPP2"),      textKey("FRMSERVER_OPENCANCEL"),
+                              textKey("FRMSERVER_OPENFILE"),    textKey("FRMSERVER_OPENOK"),
+                              textKey("FRMSERVER_ONLYONEFILE"), nullptr};
+const ServerOpenTexts Open{textKey("FRMPUSERVER_STARTDOWN"),  textKey("FRMPUSERVER_DOWNOK"),
+                           textKey("FRMPUSERVER_DOWNFAILED"), textKey("FRMPUSERVER_NOAPP1"),
+                           textKey("FRMPUSERVER_NOAPP2"),     textKey("FRMPUSERVER_OPENCANCEL"),
+                           textKey("FRMPUSERVER_OPEN"),       textKey("FRMPUSERVER_OPENOK"),
+                           textKey("FRMPUSERVER_ONEFILE"),    nullptr};
+const ServerOpenTexts OpenWith{textKey("FRMPUSERVER_DOWNSTART"),
+                               textKey("FRMPUSERVER_DOWNOK"),
+                               textKey("FRMPUSERVER_DOWNFAILED"),
                                nullptr,
                                nullptr,
                                nullptr,
                                nullptr,
                                nullptr,
-                               TextKey("FRMPUSERVER_ONEFILE"),
-                               TextKey("FRMPUSERVER_OPENDIA")};
+                               textKey("FRMPUSERVER_ONEFILE"),
+                               textKey("FRMPUSERVER_OPENDIA")};
 } // namespace ServerOpenKeys
 
 namespace {
@@ -62,7 +62,7 @@ void offerAnotherProgram(const QString &tempPath, const QString &reason,
     if (dialogs().MsgBox(question, MsgButtons::YesNo, MsgIcon::None) == MsgAnswer::Yes)
         OpenWithDialog(tempPath);
     else
-        LogLine(GetText(texts.openCancel), LogColor::Red);
+        writeLogLine(GetText(texts.openCancel), LogColor::Red);
 }
 
 // Hands the fetched copy to its program, or offers the choice of one.
@@ -74,21 +74,21 @@ void openWithProgram(const QString &tempPath, const QString &name, const ServerO
         return;
     }
     // The context menu's line is the text of its Open item.
-    LogLine(withoutAccelerators(GetText(texts.openFile)) + QLatin1Char(' ') + name);
+    writeLogLine(withoutAccelerators(GetText(texts.openFile)) + QLatin1Char(' ') + name);
     // Through the program's desktop record, so that one started through a
     // wrapper ("env VAR=1 ...", "flatpak run ...") starts as well. One that
     // cannot be started (a terminal program where no terminal is installed)
     // has not opened the file: no success line, but the question.
-    if (!OpenFileWithItsProgram(tempPath)) {
+    if (!openFileWithItsProgram(tempPath)) {
         offerAnotherProgram(tempPath, GetText("FRMOPENWITH_FAILED"), texts);
         return;
     }
-    LogLine(GetText(texts.openOk), LogColor::Green);
+    writeLogLine(GetText(texts.openOk), LogColor::Green);
 }
 
 } // namespace
 
-void OpenServerSelection(ServerOpenVariant variant, const ServerOpenTexts &texts,
+void openServerSelection(ServerOpenVariant variant, const ServerOpenTexts &texts,
                          bool testConnection)
 {
     if (testConnection && hFtpConnection == 0) {
@@ -109,22 +109,22 @@ void OpenServerSelection(ServerOpenVariant variant, const ServerOpenTexts &texts
     // ".." or a name holding "/" never becomes a path in the temporary
     // folder, nor does one too long for a folder entry there once shown;
     // like any item that cannot be fetched it fails.
-    if (!IsSafeServerName(name) || !TempFolder::isPlainFileName(copyName)) {
-        LogLine(startLine);
-        LogLine(GetText(texts.downFailed), LogColor::Red);
+    if (!isSafeServerName(name) || !TempFolder::isPlainFileName(copyName)) {
+        writeLogLine(startLine);
+        writeLogLine(GetText(texts.downFailed), LogColor::Red);
         return;
     }
     const QString tempPath = GetTempFilePath(copyName);
     if (tempPath.isEmpty())
         return;
-    LogLine(startLine);
+    writeLogLine(startLine);
     if (!fetch(tempPath, name)) {
-        LogLine(GetText(texts.downFailed), LogColor::Red);
+        writeLogLine(GetText(texts.downFailed), LogColor::Red);
         return;
     }
-    LogLine(GetText(texts.downOk), LogColor::Green);
+    writeLogLine(GetText(texts.downOk), LogColor::Green);
     if (variant == ServerOpenVariant::OpenWith) {
-        LogLine(GetText(texts.openWithDialog));
+        writeLogLine(GetText(texts.openWithDialog));
         OpenWithDialog(tempPath);
         return;
     }
@@ -133,5 +133,5 @@ void OpenServerSelection(ServerOpenVariant variant, const ServerOpenTexts &texts
 
 void OpenServerFile()
 {
-    OpenServerSelection(ServerOpenVariant::Open, ServerOpenKeys::Toolbar, false);
+    openServerSelection(ServerOpenVariant::Open, ServerOpenKeys::Toolbar, false);
 }

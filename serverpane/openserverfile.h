@@ -32,7 +32,7 @@ extern const ServerOpenTexts OpenWith;
 // The one road of every member: the list's current item is fetched and
 // opened. With testConnection (the main menu) nothing but the message
 // FRMSERVER_NOCONNECTION happens while not connected.
-void OpenServerSelection(ServerOpenVariant variant, const ServerOpenTexts &texts,
+void openServerSelection(ServerOpenVariant variant, const ServerOpenTexts &texts,
                          bool testConnection);
 
 // The toolbar's member (the toolbar tests the connection itself).

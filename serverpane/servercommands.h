@@ -22,4 +22,4 @@ extern const NewFolderTexts ContextMenu;
 // the failure line and makes nothing. Without inShownFolder the server is no
 // longer in the folder the list shows: nothing is made, and the list is
 // read again to show where the server is.
-void MakeServerFolder(const NewFolderTexts &texts, bool inShownFolder = true);
+void makeServerFolder(const NewFolderTexts &texts, bool inShownFolder = true);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-ServerPanePlacement PlaceServerPane(const ServerPaneSizes &s)
+ServerPanePlacement placeServerPane(const ServerPaneSizes &s)
 {
     ServerPanePlacement p;
     p.frame = Box{2, 0, s.scaleWidth - 10, s.scaleHeight - 1};

@@ -23,4 +23,4 @@ struct ServerPanePlacement {
     int listTop = 0, listWidth = 0, listHeight = 0;
 };
 
-ServerPanePlacement PlaceServerPane(const ServerPaneSizes &s);
+ServerPanePlacement placeServerPane(const ServerPaneSizes &s);

@@ -28,7 +28,7 @@
 HINTERNET hMainInternet = 0;
 HINTERNET hMainConnection = 0;
 
-void ResetConnectionBarState()
+void resetConnectionBarState()
 {
     if (hMainInternet != 0)
         InternetCloseHandle(hMainInternet);
@@ -84,7 +84,7 @@ private:
 
 void clearLogAndServerList()
 {
-    ClearLog();
+    clearLog();
     frmServer::instance().lsvServer->clear();
 }
 
@@ -137,7 +137,7 @@ void mdiMain::mnuVerbindungVerbinden_Click()
     const BoxesDisabled disabled{txtAddress, txtUserID, txtPassword, txtPort};
     clearLogAndServerList();
     const QString address = txtAddress->text();
-    LogLine(GetText("CONNECT_WITH") + QLatin1Char(' ') + address + QLatin1String(" ..."));
+    writeLogLine(GetText("CONNECT_WITH") + QLatin1Char(' ') + address + QLatin1String(" ..."));
     Ui::DoEvents();
     // The window was closed while the line was painted: shut-down has
     // closed the connection and ends every operation, this connect too.
@@ -148,13 +148,13 @@ void mdiMain::mnuVerbindungVerbinden_Click()
     Initialize_Internet();
     if (OpenConnection(address, txtPort->text(), txtUserID->text(), txtPassword->text())) {
         FtpSetCurrentDirectory(hFtpConnection, QStringLiteral("/"));
-        LogLine(GetText("CONNECTION_TO") + QLatin1Char(' ') + address + QLatin1Char(' ') +
-                    GetText("ESTABLSHED"),
-                LogColor::Green);
+        writeLogLine(GetText("CONNECTION_TO") + QLatin1Char(' ') + address + QLatin1Char(' ') +
+                         GetText("ESTABLSHED"),
+                     LogColor::Green);
         RefreshServerList(hFtpConnection);
         return;
     }
-    LogLine(GetText("NOT_ESTABLISHED"), LogColor::Red);
+    writeLogLine(GetText("NOT_ESTABLISHED"), LogColor::Red);
     Ui::setNormalPointer();
     dialogs().MsgBox(GetText("NOT_ESTABLISHED") + CrLf + GetText("SPELLING") + CrLf +
                          GetText("PROVIDER"),
@@ -175,10 +175,10 @@ void mdiMain::QuickConnect()
     Initialize_Internet();
     if (OpenConnection(address, txtPort->text(), txtUserID->text(), txtPassword->text())) {
         FtpSetCurrentDirectory(hFtpConnection, QStringLiteral("/"));
-        LogLine(GetText("CONNECT_WITH") + QLatin1Char(' ') + address + QLatin1String(" ..."));
-        LogLine(GetText("CONNECTION_WITH") + QLatin1Char(' ') + address + QLatin1Char(' ') +
-                    GetText("WAS_ESTABLISHT"),
-                LogColor::Green);
+        writeLogLine(GetText("CONNECT_WITH") + QLatin1Char(' ') + address + QLatin1String(" ..."));
+        writeLogLine(GetText("CONNECTION_WITH") + QLatin1Char(' ') + address + QLatin1Char(' ') +
+                         GetText("WAS_ESTABLISHT"),
+                     LogColor::Green);
         RefreshServerList(hFtpConnection);
         return;
     }
@@ -191,7 +191,7 @@ void mdiMain::timIsConnected_Timer()
 {
     // A server that stopped answering without closing is noticed within
     // this time instead of freezing the window for the whole timeout.
-    if (!FtpCurrentDirWithin(WatchdogReplyMs).trimmed().isEmpty())
+    if (!ftpCurrentDirWithin(WatchdogReplyMs).trimmed().isEmpty())
         return;
     // Asked once: the watchdog stays off until a connect succeeds again.
     timIsConnected->stop();
@@ -202,7 +202,7 @@ void mdiMain::timIsConnected_Timer()
     // items. The list is read anew, as a failure before the question may
     // have emptied it; a folder that is gone leaves the server elsewhere,
     // and the list then shows where.
-    ReconnectKeepingFolder();
+    reconnectKeepingFolder();
     if (hFtpConnection != 0)
         RefreshServerList(hFtpConnection);
 }

@@ -11,7 +11,7 @@ extern HINTERNET hMainConnection;
 
 // Closes the road's session and puts both handles back to 0 (used by tests;
 // the connection itself belongs to hFtpConnection).
-void ResetConnectionBarState();
+void resetConnectionBarState();
 
 // The agent text of the main window's sessions.
 inline constexpr const char *MainAgent = "quilmarven laboratories FTP Client 1";

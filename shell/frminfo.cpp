@@ -116,7 +116,7 @@ void frmInfo::Form_Load()
     // The tabs speak the chosen language like the rest of the dialog.
     tabstripInfo->setTabText(0, GetText("INFO_TAB_INFO"));
     tabstripInfo->setTabText(1, GetText("INFO_TAB_LICENCE"));
-    LoadRtfFile(richtextboxInfo, ProgramFolder::file(QStringLiteral("Dateien/la.rtf")));
+    loadRtfFile(richtextboxInfo, ProgramFolder::file(QStringLiteral("Dateien/la.rtf")));
     tabstripInfo->setCurrentIndex(0);
     tabstripInfo_Click();
 }
@@ -161,7 +161,7 @@ void mdiMain::mnuInfoWebHomepage_Click()
     // The browser is started through its desktop record with the address;
     // one that does not start is no browser either.
     const QString address = QStringLiteral(QFTP_HOMEPAGE);
-    const bool started = !browser.isEmpty() && OpenAddressWithProgramOf(page, address);
+    const bool started = !browser.isEmpty() && openAddressWithProgramOf(page, address);
     if (!started)
         dialogs().MsgBox(QStringLiteral("Could not find any web browser!"), MsgButtons::Ok,
                          MsgIcon::Information, QStringLiteral("Information"));

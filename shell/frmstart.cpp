@@ -45,7 +45,7 @@ QList<LanguageRow> languageRows(int maxRows)
 constexpr int MaxLanguages = 30;
 } // namespace
 
-void LoadRtfFile(QTextEdit *box, const QString &path)
+void loadRtfFile(QTextEdit *box, const QString &path)
 {
     box->clear();
     const auto paragraphs = readRtfFile(path);
@@ -138,7 +138,7 @@ frmStart::frmStart(QWidget *parent) : QDialog(parent)
 
 void frmStart::Form_Load()
 {
-    OpenLanguageDatabase(ProgramFolder::file(QStringLiteral("lang.db")));
+    openLanguageDatabase(ProgramFolder::file(QStringLiteral("lang.db")));
     cboSprache->clear();
     for (const LanguageRow &row : languageRows(MaxLanguages))
         cboSprache->addItem(row.display);
@@ -146,7 +146,7 @@ void frmStart::Form_Load()
         cboSprache->setCurrentIndex(2);
     else
         cboSprache->setCurrentIndex(-1);
-    LoadRtfFile(rtfLizenzvereinbarungen, ProgramFolder::file(QStringLiteral("Dateien/la.rtf")));
+    loadRtfFile(rtfLizenzvereinbarungen, ProgramFolder::file(QStringLiteral("Dateien/la.rtf")));
 }
 
 void frmStart::cmdOk_Click()
@@ -160,7 +160,7 @@ void frmStart::cmdOk_Click()
             break;
         }
     }
-    LoadQtTranslations(LanguageTable);
+    loadQtTranslations(LanguageTable);
     mdiMain::instance().show();
     accept();
 }

@@ -31,4 +31,4 @@ private:
 };
 
 // Fills a read-only text box with an RTF file's text and formats.
-void LoadRtfFile(QTextEdit *box, const QString &path);
+void loadRtfFile(QTextEdit *box, const QString &path);

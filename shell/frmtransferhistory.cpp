@@ -104,7 +104,7 @@ void frmPopUpfrmTransferHistory::Form_Load()
 void frmPopUpfrmTransferHistory::mnuClipboard_Click()
 {
     // The log as plain text, and with its colours for programs that take HTML.
-    FlushLog();
+    flushLog();
     QTextEdit *rtf = frmTransferHistory::instance().rtfTransferHistory;
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->clear();
@@ -116,5 +116,5 @@ void frmPopUpfrmTransferHistory::mnuClipboard_Click()
 
 void frmPopUpfrmTransferHistory::mnuLoeschen_Click()
 {
-    ClearLog();
+    clearLog();
 }

@@ -37,15 +37,15 @@ void frmUploadDownload::Form_Load()
         GetText("FRMSERVER_DOWN"));
     tlbUpload->adjustSize();
     tlbDownload->adjustSize();
-    PlaceToolbars();
+    placeToolbars();
 }
 
-void frmUploadDownload::PlaceToolbars()
+void frmUploadDownload::placeToolbars()
 {
     Geometry::setWidth(this, StripWidth);
     const int inner = Geometry::height(this);
-    Geometry::setTop(tlbUpload, UploadToolbarTop(inner, Geometry::height(tlbUpload)));
-    Geometry::setTop(tlbDownload, DownloadToolbarTop(inner, Geometry::height(tlbDownload)));
+    Geometry::setTop(tlbUpload, uploadToolbarTop(inner, Geometry::height(tlbUpload)));
+    Geometry::setTop(tlbDownload, downloadToolbarTop(inner, Geometry::height(tlbDownload)));
     Geometry::setLeft(tlbUpload, 2);
     Geometry::setLeft(tlbDownload, 2);
 }
@@ -53,7 +53,7 @@ void frmUploadDownload::PlaceToolbars()
 void frmUploadDownload::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    PlaceToolbars();
+    placeToolbars();
 }
 
 void frmUploadDownload::tlbUpload_ButtonClick(const QString &)
@@ -67,5 +67,5 @@ void frmUploadDownload::tlbDownload_ButtonClick(const QString &)
         dialogs().MsgBox(GetText("FRMSERVER_NOCONNECTION"), MsgButtons::Ok, MsgIcon::Information);
         return;
     }
-    DownloadServerSelectionAndReconnect();
+    downloadServerSelectionAndReconnect();
 }

@@ -14,7 +14,7 @@ public:
     frmUploadDownload();
     void Form_Load();
     // Width 400; the toolbars either side of the vertical middle.
-    void PlaceToolbars();
+    void placeToolbars();
     void tlbUpload_ButtonClick(const QString &key);
     void tlbDownload_ButtonClick(const QString &key);
 

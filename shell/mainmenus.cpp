@@ -62,7 +62,7 @@ void mdiMain::mnuMyComputerOeffnenMit_Click()
 }
 void mdiMain::mnuMyComputerUmbenennen_Click()
 {
-    localMenu().RenameSelection(RenameRelist::LocalPane);
+    localMenu().renameSelection(RenameRelist::LocalPane);
 }
 void mdiMain::mnuMyComputerLoeschen_Click()
 {
@@ -83,7 +83,7 @@ void mdiMain::mnuMyComputerEigenschaften_Click()
 
 void mdiMain::mnuMyServerDownload_Click()
 {
-    whenConnected(DownloadServerSelectionAndReconnect);
+    whenConnected(downloadServerSelectionAndReconnect);
 }
 void mdiMain::mnuMyServerDownloadAls_Click()
 {
@@ -91,11 +91,11 @@ void mdiMain::mnuMyServerDownloadAls_Click()
 }
 void mdiMain::mnuMyServerOeffnen_Click()
 {
-    OpenServerSelection(ServerOpenVariant::Open, ServerOpenKeys::Open, true);
+    openServerSelection(ServerOpenVariant::Open, ServerOpenKeys::Open, true);
 }
 void mdiMain::mnuMyServerOeffnenMit_Click()
 {
-    OpenServerSelection(ServerOpenVariant::OpenWith, ServerOpenKeys::OpenWith, true);
+    openServerSelection(ServerOpenVariant::OpenWith, ServerOpenKeys::OpenWith, true);
 }
 void mdiMain::mnuMyServerUmbenennen_Click()
 {
@@ -121,56 +121,56 @@ constexpr QKeyCombination NoShortcut{};
 
 // clang-format off
 const MainMenuEntry Entries[] = {
-    {0, &M::mnuFile, nullptr, "mnuFile", "&Datei", TextKey("Datei"), NoShortcut, nullptr, false},
+    {0, &M::mnuFile, nullptr, "mnuFile", "&Datei", textKey("Datei"), NoShortcut, nullptr, false},
     {1, nullptr, &M::mnuFileExit, "mnuFileExit", "&Exit", nullptr, NoShortcut, &M::mnuFileExit_Click, false},
 
-    {0, &M::mnuVerbindung, nullptr, "mnuVerbindung", "&Verbindung", TextKey("MY_CONNECTION"), NoShortcut, nullptr, false},
+    {0, &M::mnuVerbindung, nullptr, "mnuVerbindung", "&Verbindung", textKey("MY_CONNECTION"), NoShortcut, nullptr, false},
     {1, nullptr, &M::mnuVerbindungVerbinden, "mnuVerbindungVerbinden", "&Verbinden", nullptr, NoShortcut, &M::mnuVerbindungVerbinden_Click, false},
-    {1, &M::mnuVerbindungTransfer, nullptr, "mnuVerbindungTransfer", "Transfer", TextKey("TRANSFERMODUS"), NoShortcut, nullptr, false},
-    {2, nullptr, &M::mnuVerbindungTransferASCII, "mnuVerbindungTransferASCII", "ASCII", TextKey("OPT_ASCII"), NoShortcut, &M::mnuVerbindungTransferASCII_Click, true},
-    {2, nullptr, &M::mnuVerbindungTransferBINARY, "mnuVerbindungTransferBINARY", "BINARY", TextKey("OPT_BINARY"), NoShortcut, &M::mnuVerbindungTransferBINARY_Click, true},
-    {2, nullptr, &M::mnuVerbindungTransferAUTO, "mnuVerbindungTransferAUTO", "AUTO", TextKey("OPT_AUTO"), NoShortcut, &M::mnuVerbindungTransferAUTO_Click, true},
-    {1, &M::mnuVerbindungPassiverTransfer, nullptr, "mnuVerbindungPassiverTransfer", "Passiv", TextKey("CHK_PASSIVE"), NoShortcut, nullptr, false},
-    {2, nullptr, &M::mnuVerbindungTransfertypEin, "mnuVerbindungTransfertypEin", "Ein", TextKey("EIN"), NoShortcut, nullptr, false},
-    {2, nullptr, &M::mnuVerbindungTransfertypAus, "mnuVerbindungTransfertypAus", "Aus", TextKey("AUS"), NoShortcut, nullptr, false},
-    {1, nullptr, &M::mnuVerbindungASCIIListe, "mnuVerbindungASCIIListe", "ASCII-Liste", TextKey("ASCII_LIST_SHOW"), NoShortcut, &M::mnuVerbindungASCIIListe_Click, false},
+    {1, &M::mnuVerbindungTransfer, nullptr, "mnuVerbindungTransfer", "Transfer", textKey("TRANSFERMODUS"), NoShortcut, nullptr, false},
+    {2, nullptr, &M::mnuVerbindungTransferASCII, "mnuVerbindungTransferASCII", "ASCII", textKey("OPT_ASCII"), NoShortcut, &M::mnuVerbindungTransferASCII_Click, true},
+    {2, nullptr, &M::mnuVerbindungTransferBINARY, "mnuVerbindungTransferBINARY", "BINARY", textKey("OPT_BINARY"), NoShortcut, &M::mnuVerbindungTransferBINARY_Click, true},
+    {2, nullptr, &M::mnuVerbindungTransferAUTO, "mnuVerbindungTransferAUTO", "AUTO", textKey("OPT_AUTO"), NoShortcut, &M::mnuVerbindungTransferAUTO_Click, true},
+    {1, &M::mnuVerbindungPassiverTransfer, nullptr, "mnuVerbindungPassiverTransfer", "Passiv", textKey("CHK_PASSIVE"), NoShortcut, nullptr, false},
+    {2, nullptr, &M::mnuVerbindungTransfertypEin, "mnuVerbindungTransfertypEin", "Ein", textKey("EIN"), NoShortcut, nullptr, false},
+    {2, nullptr, &M::mnuVerbindungTransfertypAus, "mnuVerbindungTransfertypAus", "Aus", textKey("AUS"), NoShortcut, nullptr, false},
+    {1, nullptr, &M::mnuVerbindungASCIIListe, "mnuVerbindungASCIIListe", "ASCII-Liste", textKey("ASCII_LIST_SHOW"), NoShortcut, &M::mnuVerbindungASCIIListe_Click, false},
 
-    {0, &M::mnuMyComputer, nullptr, "mnuMyComputer", "Mein &Computer", TextKey("FRMLOCAL_MYCOMPUTER"), NoShortcut, nullptr, false},
-    {1, nullptr, &M::mnuMyComputerUpload, "mnuMyComputerUpload", "&Upload", TextKey("FRMPULOC_UPLOAD"), Qt::Key_F2, &M::mnuMyComputerUpload_Click, false},
-    {1, nullptr, &M::mnuMyComputerUploadAls, "mnuMyComputerUploadAls", "U&pload als ...", TextKey("FRMPULOC_UPLOADAS"), NoShortcut, &M::mnuMyComputerUploadAls_Click, false},
+    {0, &M::mnuMyComputer, nullptr, "mnuMyComputer", "Mein &Computer", textKey("FRMLOCAL_MYCOMPUTER"), NoShortcut, nullptr, false},
+    {1, nullptr, &M::mnuMyComputerUpload, "mnuMyComputerUpload", "&Upload", textKey("FRMPULOC_UPLOAD"), Qt::Key_F2, &M::mnuMyComputerUpload_Click, false},
+    {1, nullptr, &M::mnuMyComputerUploadAls, "mnuMyComputerUploadAls", "U&pload als ...", textKey("FRMPULOC_UPLOADAS"), NoShortcut, &M::mnuMyComputerUploadAls_Click, false},
     {1, nullptr, nullptr, "mnuMyComputerTrennlinie1", "-", nullptr, NoShortcut, nullptr, false},
-    {1, nullptr, &M::mnuMyComputerOeffnen, "mnuMyComputerOeffnen", "&Öffnen", TextKey("FRMPULOC_OPEN"), Qt::Key_F3, &M::mnuMyComputerOeffnen_Click, false},
-    {1, nullptr, &M::mnuMyComputerOeffnenMit, "mnuMyComputerOeffnenMit", "Öffnen &mit ...", TextKey("FRMPULOC_OPENWITH"), NoShortcut, &M::mnuMyComputerOeffnenMit_Click, false},
+    {1, nullptr, &M::mnuMyComputerOeffnen, "mnuMyComputerOeffnen", "&Öffnen", textKey("FRMPULOC_OPEN"), Qt::Key_F3, &M::mnuMyComputerOeffnen_Click, false},
+    {1, nullptr, &M::mnuMyComputerOeffnenMit, "mnuMyComputerOeffnenMit", "Öffnen &mit ...", textKey("FRMPULOC_OPENWITH"), NoShortcut, &M::mnuMyComputerOeffnenMit_Click, false},
     {1, nullptr, nullptr, "mnuMyComputerTrennlinie2", "-", nullptr, NoShortcut, nullptr, false},
-    {1, nullptr, &M::mnuMyComputerUmbenennen, "mnuMyComputerUmbenennen", "&Umbenennen", TextKey("FRMPULOC_RENAME"), NoShortcut, &M::mnuMyComputerUmbenennen_Click, false},
+    {1, nullptr, &M::mnuMyComputerUmbenennen, "mnuMyComputerUmbenennen", "&Umbenennen", textKey("FRMPULOC_RENAME"), NoShortcut, &M::mnuMyComputerUmbenennen_Click, false},
     {1, nullptr, nullptr, "mnuMyComputerTrennlinie3", "-", nullptr, NoShortcut, nullptr, false},
-    {1, nullptr, &M::mnuMyComputerLoeschen, "mnuMyComputerLoeschen", "&Löschen", TextKey("FRMPULOC_DELETE"), Qt::Key_Delete, &M::mnuMyComputerLoeschen_Click, false},
+    {1, nullptr, &M::mnuMyComputerLoeschen, "mnuMyComputerLoeschen", "&Löschen", textKey("FRMPULOC_DELETE"), Qt::Key_Delete, &M::mnuMyComputerLoeschen_Click, false},
     {1, nullptr, nullptr, "mnuMyComputerTrennlinie4", "-", nullptr, NoShortcut, nullptr, false},
-    {1, &M::mnuMyComputerNeu, nullptr, "mnuMyComputerNeu", "&Neu", TextKey("FRMPULOC_NEW"), NoShortcut, nullptr, false},
-    {2, nullptr, &M::mnuMyComputerNeuOrdner, "mnuMyComputerNeuOrdner", "&Ordner", TextKey("FRMPULOC_NEWFOLDER"), NoShortcut, &M::mnuMyComputerNeuOrdner_Click, false},
+    {1, &M::mnuMyComputerNeu, nullptr, "mnuMyComputerNeu", "&Neu", textKey("FRMPULOC_NEW"), NoShortcut, nullptr, false},
+    {2, nullptr, &M::mnuMyComputerNeuOrdner, "mnuMyComputerNeuOrdner", "&Ordner", textKey("FRMPULOC_NEWFOLDER"), NoShortcut, &M::mnuMyComputerNeuOrdner_Click, false},
     {1, nullptr, nullptr, "mnuMyComputerTrennlinie5", "-", nullptr, NoShortcut, nullptr, false},
-    {1, nullptr, &M::mnuMyComputerAktualisieren, "mnuMyComputerAktualisieren", "&Aktualisieren", TextKey("FRMPULOC_REFRESH"), Qt::Key_F5, &M::mnuMyComputerAktualisieren_Click, false},
+    {1, nullptr, &M::mnuMyComputerAktualisieren, "mnuMyComputerAktualisieren", "&Aktualisieren", textKey("FRMPULOC_REFRESH"), Qt::Key_F5, &M::mnuMyComputerAktualisieren_Click, false},
     {1, nullptr, nullptr, "mnuMyComputerTrennlinie6", "-", nullptr, NoShortcut, nullptr, false},
-    {1, nullptr, &M::mnuMyComputerEigenschaften, "mnuMyComputerEigenschaften", "&Eigenschaften", TextKey("FRMPULOC_PROP"), NoShortcut, &M::mnuMyComputerEigenschaften_Click, false},
+    {1, nullptr, &M::mnuMyComputerEigenschaften, "mnuMyComputerEigenschaften", "&Eigenschaften", textKey("FRMPULOC_PROP"), NoShortcut, &M::mnuMyComputerEigenschaften_Click, false},
 
-    {0, &M::mnuMyServer, nullptr, "mnuMyServer", "Mein &Server", TextKey("FRMSERVER_FRA"), NoShortcut, nullptr, false},
-    {1, nullptr, &M::mnuMyServerDownload, "mnuMyServerDownload", "&Download", TextKey("FRMPUSERVER_DOWNLOAD"), Qt::CTRL | Qt::Key_F2, &M::mnuMyServerDownload_Click, false},
-    {1, nullptr, &M::mnuMyServerDownloadAls, "mnuMyServerDownloadAls", "D&ownload als ...", TextKey("FRMPUSERVER_DOWNLOADAS"), NoShortcut, &M::mnuMyServerDownloadAls_Click, false},
+    {0, &M::mnuMyServer, nullptr, "mnuMyServer", "Mein &Server", textKey("FRMSERVER_FRA"), NoShortcut, nullptr, false},
+    {1, nullptr, &M::mnuMyServerDownload, "mnuMyServerDownload", "&Download", textKey("FRMPUSERVER_DOWNLOAD"), Qt::CTRL | Qt::Key_F2, &M::mnuMyServerDownload_Click, false},
+    {1, nullptr, &M::mnuMyServerDownloadAls, "mnuMyServerDownloadAls", "D&ownload als ...", textKey("FRMPUSERVER_DOWNLOADAS"), NoShortcut, &M::mnuMyServerDownloadAls_Click, false},
     {1, nullptr, nullptr, "mnuMyServerTrennlinie1", "-", nullptr, NoShortcut, nullptr, false},
-    {1, nullptr, &M::mnuMyServerOeffnen, "mnuMyServerOeffnen", "&Öffnen", TextKey("FRMPUSERVER_OPEN"), Qt::CTRL | Qt::Key_F3, &M::mnuMyServerOeffnen_Click, false},
-    {1, nullptr, &M::mnuMyServerOeffnenMit, "mnuMyServerOeffnenMit", "Öffnen &mit ...", TextKey("FRMPUSERVER_OPENWITH"), NoShortcut, &M::mnuMyServerOeffnenMit_Click, false},
+    {1, nullptr, &M::mnuMyServerOeffnen, "mnuMyServerOeffnen", "&Öffnen", textKey("FRMPUSERVER_OPEN"), Qt::CTRL | Qt::Key_F3, &M::mnuMyServerOeffnen_Click, false},
+    {1, nullptr, &M::mnuMyServerOeffnenMit, "mnuMyServerOeffnenMit", "Öffnen &mit ...", textKey("FRMPUSERVER_OPENWITH"), NoShortcut, &M::mnuMyServerOeffnenMit_Click, false},
     {1, nullptr, nullptr, "mnuMyServerTrennlinie2", "-", nullptr, NoShortcut, nullptr, false},
-    {1, nullptr, &M::mnuMyServerUmbenennen, "mnuMyServerUmbenennen", "&Umbenennen", TextKey("FRMPUSERVER_RENAME"), NoShortcut, &M::mnuMyServerUmbenennen_Click, false},
+    {1, nullptr, &M::mnuMyServerUmbenennen, "mnuMyServerUmbenennen", "&Umbenennen", textKey("FRMPUSERVER_RENAME"), NoShortcut, &M::mnuMyServerUmbenennen_Click, false},
     {1, nullptr, nullptr, "mnuMyServerTrennlinie3", "-", nullptr, NoShortcut, nullptr, false},
-    {1, nullptr, &M::mnuMyServerLoeschen, "mnuMyServerLoeschen", "&Löschen", TextKey("FRMPUSERVER_DELETE"), Qt::SHIFT | Qt::Key_Delete, &M::mnuMyServerLoeschen_Click, false},
+    {1, nullptr, &M::mnuMyServerLoeschen, "mnuMyServerLoeschen", "&Löschen", textKey("FRMPUSERVER_DELETE"), Qt::SHIFT | Qt::Key_Delete, &M::mnuMyServerLoeschen_Click, false},
     {1, nullptr, nullptr, "mnuMyServerTrennlinie4", "-", nullptr, NoShortcut, nullptr, false},
-    {1, &M::mnuMyServerNeu, nullptr, "mnuMyServerNeu", "&Neu", TextKey("FRMPUSERVER_NEW"), NoShortcut, nullptr, false},
-    {2, nullptr, &M::mnuMyServerNeuOrdner, "mnuMyServerNeuOrdner", "&Ordner", TextKey("FRMPUSERVER_NEWFOLDER"), NoShortcut, &M::mnuMyServerNeuOrdner_Click, false},
+    {1, &M::mnuMyServerNeu, nullptr, "mnuMyServerNeu", "&Neu", textKey("FRMPUSERVER_NEW"), NoShortcut, nullptr, false},
+    {2, nullptr, &M::mnuMyServerNeuOrdner, "mnuMyServerNeuOrdner", "&Ordner", textKey("FRMPUSERVER_NEWFOLDER"), NoShortcut, &M::mnuMyServerNeuOrdner_Click, false},
     {1, nullptr, nullptr, "mnuMyServerTrennlinie5", "-", nullptr, NoShortcut, nullptr, false},
-    {1, nullptr, &M::mnuMyServerAktualisieren, "mnuMyServerAktualisieren", "&Aktualisieren", TextKey("FRMPUSERVER_REFRESH"), Qt::CTRL | Qt::Key_F5, &M::mnuMyServerAktualisieren_Click, false},
+    {1, nullptr, &M::mnuMyServerAktualisieren, "mnuMyServerAktualisieren", "&Aktualisieren", textKey("FRMPUSERVER_REFRESH"), Qt::CTRL | Qt::Key_F5, &M::mnuMyServerAktualisieren_Click, false},
 
     {0, &M::mniInfo, nullptr, "mniInfo", "&?", nullptr, NoShortcut, nullptr, false},
-    {1, &M::mnuInfoWeb, nullptr, "mnuInfoWeb", "&Web", TextKey("MDIMAIN_WEBSITE"), NoShortcut, nullptr, false},
+    {1, &M::mnuInfoWeb, nullptr, "mnuInfoWeb", "&Web", textKey("MDIMAIN_WEBSITE"), NoShortcut, nullptr, false},
     {2, nullptr, &M::mnuInfoWebHomepage, "mnuInfoWebHomepage", "&Homepage", nullptr, NoShortcut, &M::mnuInfoWebHomepage_Click, false},
     {1, nullptr, &M::mnuInfoInfo, "mnuInfoInfo", "&Info", nullptr, NoShortcut, &M::mnuInfoInfo_Click, false},
 };
@@ -178,7 +178,7 @@ const MainMenuEntry Entries[] = {
 
 } // namespace
 
-std::span<const MainMenuEntry> MainMenuTable()
+std::span<const MainMenuEntry> mainMenuTable()
 {
     return Entries;
 }

@@ -29,4 +29,4 @@ struct MainMenuEntry {
     bool checkable;
 };
 
-std::span<const MainMenuEntry> MainMenuTable();
+std::span<const MainMenuEntry> mainMenuTable();

@@ -264,11 +264,11 @@ void mdiMain::writeWelcomeLine()
 {
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
-    LogLine(GetText("WELCOME1") + QLatin1String("\r\n") + GetText("WELCOME2") + QLatin1Char(' ') +
-            locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-            GetText("WELCOME3") + QLatin1Char(' ') +
-            locale.toString(now.time(), QLocale::ShortFormat) + QLatin1Char(' ') +
-            GetText("WELCOME4") + QLatin1String("\r\n"));
+    writeLogLine(GetText("WELCOME1") + QLatin1String("\r\n") + GetText("WELCOME2") +
+                 QLatin1Char(' ') + locale.toString(now.date(), QLocale::ShortFormat) +
+                 QLatin1Char(' ') + GetText("WELCOME3") + QLatin1Char(' ') +
+                 locale.toString(now.time(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                 GetText("WELCOME4") + QLatin1String("\r\n"));
 }
 
 void mdiMain::MDIForm_Resize()
@@ -307,7 +307,7 @@ void mdiMain::MDIForm_QueryUnload()
     m_shutDown = true;
     Ui::setShuttingDown(true);
     timIsConnected->stop();
-    CloseFtpConnection();
+    closeFtpConnection();
     finishShutDown();
 }
 
@@ -337,7 +337,7 @@ void mdiMain::closeEvent(QCloseEvent *event)
 void mdiMain::mnuFileExit_Click()
 {
     timIsConnected->stop();
-    CloseFtpConnection();
+    closeFtpConnection();
     close();
 }
 

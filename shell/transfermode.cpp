@@ -67,10 +67,10 @@ void mdiMain::chkPassiveTransfer_Click()
 {
     if (chkPassiveTransfer->isChecked()) {
         ConnectFlags = INTERNET_FLAG_PASSIVE;
-        LogLine(GetText("PASSIVE_TRANSER_ON"), LogColor::Blue);
+        writeLogLine(GetText("PASSIVE_TRANSER_ON"), LogColor::Blue);
     } else {
         ConnectFlags = 0;
-        LogLine(GetText("PASSIVE_TRANSER_OFF"), LogColor::Blue);
+        writeLogLine(GetText("PASSIVE_TRANSER_OFF"), LogColor::Blue);
     }
 }
 

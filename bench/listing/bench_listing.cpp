@@ -129,8 +129,8 @@ int main(int argc, char **argv)
         std::printf("round %d: ours %.3f s, curl %.3f s\n", round + 1, mine.back(), theirs.back());
         std::fflush(stdout);
     }
-    CloseFtpConnection();
-    ResetConnectionBarState();
+    closeFtpConnection();
+    resetConnectionBarState();
     resetApplication();
     if (!ok) {
         std::fprintf(stderr, "bench_listing: a listing was incomplete or failed\n");

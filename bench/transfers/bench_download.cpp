@@ -15,7 +15,7 @@ int main(int argc, char **argv)
         return 1;
     const QString target = p.home.path() + QStringLiteral("/down/");
     QDir().mkpath(target);
-    frmLocal::instance().RevealFolder(target, FolderOrder::IgnoreCase);
+    frmLocal::instance().revealFolder(target, FolderOrder::IgnoreCase);
     return bench::compare(
         "download", 1.10, "curl -o",
         [&] {

@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     const QString peerTarget = p.home.path() + QStringLiteral("/peer/");
     QDir().mkpath(target);
     QDir().mkpath(peerTarget);
-    frmLocal::instance().RevealFolder(target, FolderOrder::IgnoreCase);
+    frmLocal::instance().revealFolder(target, FolderOrder::IgnoreCase);
     const auto count = [](const QString &dir) {
         int n = 0;
         for (QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories); it.hasNext();

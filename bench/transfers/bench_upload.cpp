@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     const QString local = p.home.path() + QStringLiteral("/up/");
     if (!bench::makeRandomFile(local + QStringLiteral("big.bin"), 256LL * 1024 * 1024))
         return 1;
-    frmLocal::instance().RevealFolder(local, FolderOrder::IgnoreCase);
+    frmLocal::instance().revealFolder(local, FolderOrder::IgnoreCase);
     frmLocal::instance().ViewFolder(local, QStringLiteral("*.*"));
     const auto ours = [&](const FtpTestServer &to, bool passive) {
         return [&, passive] {

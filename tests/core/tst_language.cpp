@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        QVERIFY(OpenLanguageDatabase(m_db));
+        QVERIFY(openLanguageDatabase(m_db));
         LanguageTable = table;
         QCOMPARE(GetText(key), expected);
         CloseLanguageDatabase();
@@ -95,7 +95,7 @@ private Q_SLOTS:
     // seen at once.
     void lookUpsInARow()
     {
-        QVERIFY(OpenLanguageDatabase(m_db));
+        QVERIFY(openLanguageDatabase(m_db));
         const std::pair<const char *, const char *> steps[] = {
             {"deutsch", "HELLO"}, {"deutsch", "NOPE"},     {"deutsch", "TWICE"},
             {"deutsch", "HELLO"}, {"english", "HELLO"},    {"english", "TWICE"},
@@ -117,7 +117,7 @@ private Q_SLOTS:
         CloseLanguageDatabase();
         QCOMPARE(GetText("HELLO"), QStringLiteral("########"));
         CloseLanguageDatabase(); // twice is harmless
-        QVERIFY(!OpenLanguageDatabase(m_dir.filePath(QStringLiteral("missing.db"))));
+        QVERIFY(!openLanguageDatabase(m_dir.filePath(QStringLiteral("missing.db"))));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("missing.db"))));
         QCOMPARE(GetText("HELLO"), QStringLiteral("########"));
     }
@@ -151,7 +151,7 @@ private Q_SLOTS:
 
     void databaseIsReadOnly()
     {
-        QVERIFY(OpenLanguageDatabase(m_db));
+        QVERIFY(openLanguageDatabase(m_db));
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("LanguageConnection")));
         QVERIFY(!q.exec(QStringLiteral("DELETE FROM deutsch")));
         CloseLanguageDatabase();
@@ -161,9 +161,9 @@ private Q_SLOTS:
     void everyKeyInEveryLanguage()
     {
         const QString root = QStringLiteral(QFTP_TEST_SOURCE_DIR "/..");
-        // GetText("KEY") and TextKey("KEY"), also with QStringLiteral around the key.
+        // GetText("KEY") and textKey("KEY"), also with QStringLiteral around the key.
         const QRegularExpression use(QStringLiteral(
-            "(?:GetText|TextKey)\\(\\s*(?:QStringLiteral\\()?\"([^\"\\\\]+)\"\\)?\\s*\\)"));
+            "(?:GetText|textKey)\\(\\s*(?:QStringLiteral\\()?\"([^\"\\\\]+)\"\\)?\\s*\\)"));
         QSet<QString> keys;
         for (const char *dir : {"core", "shell", "localpane", "serverpane", "platform"}) {
             QDirIterator it(root + QLatin1Char('/') + QLatin1String(dir),
@@ -179,7 +179,7 @@ private Q_SLOTS:
         }
         QVERIFY2(keys.size() > 40, qPrintable(QString::number(keys.size())));
 
-        QVERIFY(OpenLanguageDatabase(QStringLiteral(QFTP_BUILD_PROGRAM_DIR "/lang.db")));
+        QVERIFY(openLanguageDatabase(QStringLiteral(QFTP_BUILD_PROGRAM_DIR "/lang.db")));
         QStringList tables;
         {
             QSqlQuery q(QSqlDatabase::database(QStringLiteral("LanguageConnection")));

@@ -42,23 +42,23 @@ private Q_SLOTS:
             return v < 0 ? std::optional<int>() : std::optional<int>(v);
         };
 
-        const Placement local = LocalPlacement(main, historyHeight);
+        const Placement local = localPlacement(main, historyHeight);
         QCOMPARE(local.height, expectSize(paneHeight));
         QCOMPARE(local.width, expectSize(paneWidth));
         QVERIFY(!local.left && !local.top);
 
-        const Placement strip = StripPlacement(main, historyHeight);
+        const Placement strip = stripPlacement(main, historyHeight);
         QCOMPARE(strip.height, expectSize(paneHeight));
         QCOMPARE(strip.width, std::optional<int>(400));
         QCOMPARE(strip.left, std::optional<int>(mainWidth / 2 - 200));
         QCOMPARE(strip.top, std::optional<int>(0));
 
-        const Placement server = ServerPlacement(main, historyHeight, 5800);
+        const Placement server = serverPlacement(main, historyHeight, 5800);
         QCOMPARE(server.left, std::optional<int>(6200));
         QCOMPARE(server.height, expectSize(paneHeight));
         QCOMPARE(server.width, expectSize(paneWidth));
 
-        const Placement history = HistoryOnlyPlacement(main, historyHeight);
+        const Placement history = historyOnlyPlacement(main, historyHeight);
         QCOMPARE(history.top, std::optional<int>(historyTop));
         QCOMPARE(history.width, expectSize(mainWidth));
     }
@@ -66,8 +66,8 @@ private Q_SLOTS:
     void stripToolbarsAreNotAdjacent()
     {
         const int inner = 5000, height = 300;
-        const int up = UploadToolbarTop(inner, height);
-        const int down = DownloadToolbarTop(inner, height);
+        const int up = uploadToolbarTop(inner, height);
+        const int down = downloadToolbarTop(inner, height);
         QCOMPARE(up + height, inner / 2);   // upload ends at the middle
         QCOMPARE(down, inner / 2 + height); // download begins one height below it
         QVERIFY(down > up + height);

@@ -28,7 +28,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(int, expected);
-        const auto port = ConvertPortText(text);
+        const auto port = convertPortText(text);
         if (expected == -99999)
             QVERIFY(!port);
         else

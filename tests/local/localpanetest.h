@@ -34,7 +34,7 @@ inline QStringList listNames()
 inline QList<std::pair<QString, QColor>> logLines()
 {
     QList<std::pair<QString, QColor>> lines;
-    FlushLog();
+    flushLog();
     const QTextDocument *doc = frmTransferHistory::instance().rtfTransferHistory->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (b.text().isEmpty())

@@ -20,7 +20,7 @@ QStringList sorted(QStringList names, NameComparison comparison, const QLocale &
     std::vector<std::pair<NameOrder::Key, QString>> keyed;
     for (const QString &n : names)
         keyed.emplace_back(order.key(n), n);
-    QuickSortRecords(keyed, 0, int(keyed.size()) - 1, order,
+    quickSortRecords(keyed, 0, int(keyed.size()) - 1, order,
                      [](const auto &k) -> const NameOrder::Key & { return k.first; });
     QStringList out;
     for (const auto &k : keyed)
@@ -70,7 +70,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, size);
         QFETCH(QString, text);
-        QCOMPARE(FileSizeText(size), text);
+        QCOMPARE(fileSizeText(size), text);
     }
 
     void typeFallback_data()
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(int, rule);
         QFETCH(QString, text);
-        QCOMPARE(TypeFallbackText(key, TypeFallback(rule)), text);
+        QCOMPARE(typeFallbackText(key, TypeFallback(rule)), text);
     }
 
     void masks_data()
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QFETCH(QString, mask);
         QFETCH(QString, name);
         QFETCH(bool, matches);
-        QCOMPARE(MaskMatches(mask, name), matches);
+        QCOMPARE(maskMatches(mask, name), matches);
     }
 
     void nameOrder_data()
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QFETCH(int, lo);
         QFETCH(int, hi);
         QFETCH(int, pivot);
-        QCOMPARE(QuickSortPivot(lo, hi), pivot);
+        QCOMPARE(quickSortPivot(lo, hi), pivot);
     }
 
     void folderKeys_data()
@@ -208,8 +208,8 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, key);
         QFETCH(QString, placeText);
-        QCOMPARE(FolderKeyOf(path), key);
-        QCOMPARE(PlaceNodeText(path), placeText);
+        QCOMPARE(folderKeyOf(path), key);
+        QCOMPARE(placeNodeText(path), placeText);
     }
 };
 

@@ -215,7 +215,7 @@ private Q_SLOTS:
         p.cboLocal->setEditText(home(QStringLiteral("a/b/c")));
         p.cboLocal_Click();
         QCOMPARE(p.trwPaths->selectedNode(), p.trwPaths->node(home(QStringLiteral("a/b/c/"))));
-        QCOMPARE(CurrentLocalFolder(), home(QStringLiteral("a/b/c/")));
+        QCOMPARE(currentLocalFolder(), home(QStringLiteral("a/b/c/")));
         select({QStringLiteral("same.txt")});
         m_dialogs->answers << MsgAnswer::Yes;
         DeleteLocalSelection();

@@ -279,8 +279,8 @@ private Q_SLOTS:
         QCOMPARE(names().size(), 3);
         QCOMPARE(names().first(), carried("d\xe9"));
         QVERIFY(latin1 != replacement && row(latin1) > 0 && row(replacement) > 0);
-        QCOMPARE(m_list->subItem(row(latin1), 1), FileSizeText(1));
-        QCOMPARE(m_list->subItem(row(replacement), 1), FileSizeText(2));
+        QCOMPARE(m_list->subItem(row(latin1), 1), fileSizeText(1));
+        QCOMPARE(m_list->subItem(row(replacement), 1), fileSizeText(2));
         const QString shown = QStringLiteral("a\uFFFD.txt");
         for (const QString &name : {latin1, replacement})
             QCOMPARE(m_list->model()->index(row(name), 0).data().toString(), shown);

@@ -221,26 +221,26 @@ private Q_SLOTS:
         frmLocal &p = pane();
         // The listed root's node is the selected one.
         QCOMPARE(p.trwPaths->selectedNode(), p.trwPaths->firstNode());
-        QCOMPARE(CurrentLocalFolder(), m_root);
-        QCOMPARE(CurrentLocalFolder(NoNodeFolder::DrivePlace), m_root);
+        QCOMPARE(currentLocalFolder(), m_root);
+        QCOMPARE(currentLocalFolder(NoNodeFolder::DrivePlace), m_root);
         p.trwPaths->firstNode()->child(1)->setExpanded(true);
         p.trwPaths->selectNode(p.trwPaths->node(home(QStringLiteral("Docs/Inner/"))));
-        QCOMPARE(CurrentLocalFolder(), home(QStringLiteral("Docs/Inner/")));
+        QCOMPARE(currentLocalFolder(), home(QStringLiteral("Docs/Inner/")));
         p.trwPaths->selectNode(p.trwPaths->firstNode());
-        QCOMPARE(CurrentLocalFolder(), m_root);
+        QCOMPARE(currentLocalFolder(), m_root);
 
         // The root place: no doubled separator after "/".
         p.ReadDrive(QStringLiteral("/"));
         QCOMPARE(TreeView::text(p.trwPaths->firstNode()), QStringLiteral("/"));
-        QCOMPARE(CurrentLocalFolder(), QStringLiteral("/"));
+        QCOMPARE(currentLocalFolder(), QStringLiteral("/"));
         QTreeWidgetItem *tmp = p.trwPaths->node(QStringLiteral("/tmp/"));
         QVERIFY(tmp);
         p.trwPaths->selectNode(tmp);
-        QCOMPARE(CurrentLocalFolder(), QStringLiteral("/tmp/"));
+        QCOMPARE(currentLocalFolder(), QStringLiteral("/tmp/"));
         // Without a node, the drive list's place is the fallback of some callers.
         p.trwPaths->clearSelection();
-        QCOMPARE(CurrentLocalFolder(), QStringLiteral("/"));
-        QCOMPARE(CurrentLocalFolder(NoNodeFolder::DrivePlace), m_root);
+        QCOMPARE(currentLocalFolder(), QStringLiteral("/"));
+        QCOMPARE(currentLocalFolder(NoNodeFolder::DrivePlace), m_root);
     }
 
     void pathComboChoosesNodesAndLists_data()
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QTreeWidgetItem *selected = p.trwPaths->selectedNode();
         QCOMPARE(TreeView::key(selected), home(selectedKey));
         QVERIFY(selected->isExpanded());
-        QCOMPARE(CurrentLocalFolder(), home(selectedKey));
+        QCOMPARE(currentLocalFolder(), home(selectedKey));
         QVERIFY(!Ui::isHourglass());
     }
 
@@ -296,7 +296,7 @@ private Q_SLOTS:
             QVERIFY(makeFolder(home(QStringLiteral("work/") + QLatin1String(f))));
         load();
         frmLocal &p = pane();
-        p.RevealFolder(home(QStringLiteral("work/")), FolderOrder::IgnoreCase);
+        p.revealFolder(home(QStringLiteral("work/")), FolderOrder::IgnoreCase);
         p.ViewFolder(home(QStringLiteral("work/")), QStringLiteral("*.*"));
         QTreeWidgetItem *work = p.trwPaths->node(home(QStringLiteral("work/")));
         QVERIFY(work);
@@ -341,22 +341,22 @@ private Q_SLOTS:
         load();
         frmLocal &p = pane();
         const QString gone = home(QStringLiteral("work/gone/deeper/"));
-        p.RevealFolder(gone, FolderOrder::IgnoreCase);
+        p.revealFolder(gone, FolderOrder::IgnoreCase);
         p.ViewFolder(gone, QStringLiteral("*.*"));
         QVERIFY(QDir(home(QStringLiteral("work/gone"))).removeRecursively());
 
         p.ViewFolder(gone, QStringLiteral("*.*"));
-        p.RevealFolder(gone, FolderOrder::IgnoreCase);
+        p.revealFolder(gone, FolderOrder::IgnoreCase);
 
         const QString work = home(QStringLiteral("work/"));
-        QCOMPARE(p.ListedFolder(), work);
-        QCOMPARE(CurrentLocalFolder(), work);
+        QCOMPARE(p.listedFolder(), work);
+        QCOMPARE(currentLocalFolder(), work);
         QVERIFY(p.trwPaths->selectedNode());
         QCOMPARE(TreeView::key(p.trwPaths->selectedNode()), work);
         m_dialogs->inputs << QStringLiteral("made");
         p.tlbDirOptions_ButtonClick(command);
-        QCOMPARE(p.ListedFolder(), work);
-        QCOMPARE(CurrentLocalFolder(), work);
+        QCOMPARE(p.listedFolder(), work);
+        QCOMPARE(currentLocalFolder(), work);
         if (command == QLatin1String("new")) {
             QVERIFY(QFileInfo(home(QStringLiteral("work/made"))).isDir());
             QVERIFY(!QFileInfo::exists(home(QStringLiteral("made"))));
@@ -401,13 +401,13 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Inner"), QStringLiteral("in-docs.txt")}));
         QCOMPARE(TreeView::key(p.trwPaths->selectedNode()), home(QStringLiteral("Docs/")));
         QCOMPARE(p.cboLocal->currentText(), home(QStringLiteral("Docs")));
-        QCOMPARE(CurrentLocalFolder(), home(QStringLiteral("Docs/")));
+        QCOMPARE(currentLocalFolder(), home(QStringLiteral("Docs/")));
 
         // And one level further down, from the folder the tree now shows.
         p.lsvDirFile->setSelectedItem(listRow(QStringLiteral("Inner")));
         p.lsvDirFile_DblClick();
         QCOMPARE(listNames(), QStringList{QStringLiteral("Deep")});
-        QCOMPARE(CurrentLocalFolder(), home(QStringLiteral("Docs/Inner/")));
+        QCOMPARE(currentLocalFolder(), home(QStringLiteral("Docs/Inner/")));
         QVERIFY(!Ui::isHourglass());
     }
 
@@ -445,7 +445,7 @@ private Q_SLOTS:
         QCOMPARE(node->text(0), QStringLiteral("d\uFFFD"));
         p.trwPaths->selectNode(node);
         p.trwPaths_NodeClick(node);
-        QCOMPARE(CurrentLocalFolder(), folder);
+        QCOMPARE(currentLocalFolder(), folder);
         QCOMPARE(listNames(), QStringList{QStringLiteral("in-64e9.txt")});
         m_dialogs->inputs << QStringLiteral("Neu");
         p.tlbDirOptions->click(QStringLiteral("new"));
@@ -493,7 +493,7 @@ private Q_SLOTS:
             p.cboLocal->setCurrentIndex(entry);
         }
         p.cboLocal_Click();
-        QCOMPARE(CurrentLocalFolder(), folder);
+        QCOMPARE(currentLocalFolder(), folder);
         QCOMPARE(listNames(), QStringList{QStringLiteral("in-64e9.txt")});
     }
 

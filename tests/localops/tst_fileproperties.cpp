@@ -143,7 +143,7 @@ private Q_SLOTS:
         m_program.reset();
     }
 
-    void permissionText_data()
+    void permissionTextCases_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("text");
@@ -154,14 +154,14 @@ private Q_SLOTS:
         QTest::newRow("everything") << 0777 << "rwxrwxrwx (777)";
         QTest::newRow("group only") << 0070 << "---rwx--- (070)";
     }
-    void permissionText()
+    void permissionTextCases()
     {
         QFETCH(int, mode);
         QFETCH(QString, text);
         const QString file = m_home + QStringLiteral("/mode");
         QVERIFY(writeFile(file));
         QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(mode)) == 0);
-        QCOMPARE(PermissionText(QFileInfo(file).permissions()), text);
+        QCOMPARE(permissionText(QFileInfo(file).permissions()), text);
     }
 
     void sizeText_data()
@@ -180,7 +180,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, bytes);
         QFETCH(QString, text);
-        QCOMPARE(PropertySizeText(bytes, QStringLiteral("Byte")), text);
+        QCOMPARE(propertySizeText(bytes, QStringLiteral("Byte")), text);
     }
 
     void rows_data()
@@ -205,7 +205,7 @@ private Q_SLOTS:
                              : what == QLatin1String("folder/") ? m_home + QStringLiteral("/sub/")
                              : what == QLatin1String("root")    ? QStringLiteral("/")
                                                              : m_home + QStringLiteral("/gone.txt");
-        const std::vector<FileProperty> rows = FileProperties(path);
+        const std::vector<FileProperty> rows = fileProperties(path);
         const char *keys[] = {
             "FRMPROPERTIES_NAME",    "FRMPROPERTIES_TYPE",    "FRMPROPERTIES_FOLDER",
             "FRMPROPERTIES_SIZE",    "FRMPROPERTIES_CHANGED", "FRMPROPERTIES_ACCESSED",
@@ -300,7 +300,7 @@ private Q_SLOTS:
                        QDateTime::fromSecsSinceEpoch(st.stx_btime.tv_sec).toLocalTime(),
                        QLocale::ShortFormat)
                  : QString();
-        const std::vector<FileProperty> rows = FileProperties(path);
+        const std::vector<FileProperty> rows = fileProperties(path);
         QCOMPARE(rows[6].value, born);
         QCOMPARE(rows[4].value,
                  QLocale::system().toString(
@@ -319,7 +319,7 @@ private Q_SLOTS:
         const timespec times[2] = {{1'300'000'000, 0}, {1'300'000'000, 0}};
         QVERIFY(::utimensat(AT_FDCWD, home + Latin1Name, times, 0) == 0);
         const std::vector<FileProperty> rows =
-            FileProperties(m_home + QLatin1Char('/') + carried(Latin1Name));
+            fileProperties(m_home + QLatin1Char('/') + carried(Latin1Name));
         QCOMPARE(rows[0].value, QStringLiteral("a\uFFFD.txt"));
         QCOMPARE(rows[2].value, m_home);
         QCOMPARE(rows[3].value, QStringLiteral("6 Byte"));

@@ -69,7 +69,7 @@ private Q_SLOTS:
     }
     void cleanup() { m_dir.reset(); }
 
-    void copyFileNoReplace_data()
+    void copyFileNoReplaceCases_data()
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QTest::newRow("a link stays a link") << "link.txt"
                                              << "copy.txt" << true << QByteArray("content");
     }
-    void copyFileNoReplace()
+    void copyFileNoReplaceCases()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, target);
         const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System);
         const QByteArray source = read(path(from));
-        QCOMPARE(CopyFileNoReplace(path(from), path(to)), ok);
+        QCOMPARE(copyFileNoReplace(path(from), path(to)), ok);
         QCOMPARE(read(path(to)), target);
         QStringList after = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System);
         if (!before.contains(to))
@@ -119,14 +119,14 @@ private Q_SLOTS:
 
     void copyKeepsModeAndTime()
     {
-        QVERIFY(CopyFileNoReplace(path("file.txt"), path("copy.txt")));
+        QVERIFY(copyFileNoReplace(path("file.txt"), path("copy.txt")));
         QCOMPARE(modeOf(path("copy.txt")), mode_t(0640));
         QCOMPARE(QFileInfo(path("copy.txt")).lastModified().toSecsSinceEpoch(), 1301616000);
-        QVERIFY(CopyFileNoReplace(path("ro.txt"), path("ro copy.txt")));
+        QVERIFY(copyFileNoReplace(path("ro.txt"), path("ro copy.txt")));
         QCOMPARE(modeOf(path("ro copy.txt")), mode_t(0444));
     }
 
-    void killFile_data()
+    void killFileCases_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("ok");
@@ -138,19 +138,19 @@ private Q_SLOTS:
         QTest::newRow("nothing") << "missing" << false;
         QTest::newRow("an empty path") << "" << false;
     }
-    void killFile()
+    void killFileCases()
     {
         QFETCH(QString, name);
         QFETCH(bool, ok);
         const QString p = name.isEmpty() ? QString() : path(name);
-        const bool existed = LocalPathExists(p);
-        QCOMPARE(KillFile(p), ok);
-        QCOMPARE(LocalPathExists(p), existed && !ok);
+        const bool existed = localPathExists(p);
+        QCOMPARE(killFile(p), ok);
+        QCOMPARE(localPathExists(p), existed && !ok);
         QCOMPARE(read(path("file.txt")), name == QLatin1String("file.txt") ? QByteArray("<missing>")
                                                                            : QByteArray("content"));
     }
 
-    void renameByCopy_data()
+    void renameByCopyCases_data()
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
@@ -164,19 +164,19 @@ private Q_SLOTS:
         QTest::newRow("a read-only file") << "ro.txt"
                                           << "new.txt" << int(RenameOutcome::DeleteFailed);
     }
-    void renameByCopy()
+    void renameByCopyCases()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(int, outcome);
         const QByteArray bytes = read(path(from));
         const QByteArray target = read(path(to));
-        QCOMPARE(int(RenameByCopy(path(from), path(to))), outcome);
+        QCOMPARE(int(renameByCopy(path(from), path(to))), outcome);
         const bool renamed = outcome == int(RenameOutcome::Renamed);
-        QCOMPARE(LocalPathExists(path(from)), !renamed);
+        QCOMPARE(localPathExists(path(from)), !renamed);
         QCOMPARE(read(path(to)), renamed ? bytes : target);
         if (outcome == int(RenameOutcome::DeleteFailed))
-            QVERIFY(!LocalPathExists(path(to))); // the copy is gone again
+            QVERIFY(!localPathExists(path(to))); // the copy is gone again
     }
 
     void names_data()
@@ -198,7 +198,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(bool, plain);
-        QCOMPARE(IsPlainLocalName(name), plain);
+        QCOMPARE(isPlainLocalName(name), plain);
     }
 
     void pathExists_data()
@@ -216,8 +216,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(bool, exists);
-        QCOMPARE(LocalPathExists(path(name)), exists);
-        QVERIFY(!LocalPathExists(QString()));
+        QCOMPARE(localPathExists(path(name)), exists);
+        QVERIFY(!localPathExists(QString()));
     }
 };
 

@@ -109,9 +109,9 @@ class TestOneLocalFolder : public QObject {
     void verifyOneFolder(const QString &folder)
     {
         frmLocal &p = pane();
-        QCOMPARE(p.ListedFolder(), folder);
-        QCOMPARE(CurrentLocalFolder(), folder);
-        QCOMPARE(CurrentLocalFolder(NoNodeFolder::DrivePlace), folder);
+        QCOMPARE(p.listedFolder(), folder);
+        QCOMPARE(currentLocalFolder(), folder);
+        QCOMPARE(currentLocalFolder(NoNodeFolder::DrivePlace), folder);
         const QTreeWidgetItem *node = p.trwPaths->selectedNode();
         QCOMPARE(TreeView::key(node), folder);
         for (const QTreeWidgetItem *up = node->parent(); up; up = up->parent())

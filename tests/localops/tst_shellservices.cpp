@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(FindAssociatedProgram(path), program.isEmpty() ? QString() : desktop->recorder);
     }
 
-    void startProgramWithFile_data()
+    void startProgramWithFileCases_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("plain") << "notes.txt";
@@ -128,12 +128,12 @@ private Q_SLOTS:
     }
     // The real start: the program gets the file as its one argument, and no
     // shell ever reads it.
-    void startProgramWithFile()
+    void startProgramWithFileCases()
     {
         QFETCH(QString, name);
         Desktop::setLauncher(Desktop::makeDesktopLauncher());
         const QString file = m_docs + name;
-        QVERIFY(StartProgramWithFile(desktop->recorder, file));
+        QVERIFY(startProgramWithFile(desktop->recorder, file));
         QTRY_COMPARE(desktop->runs().size(), 1);
         QCOMPARE(desktop->runs().first(), (QStringList{desktop->recorder, file}));
         QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("pwned"))));

@@ -201,7 +201,7 @@ private Q_SLOTS:
         const QString work = server.workFolder();
         QVERIFY(writeFile(server.localPath(work + QLatin1Char('/') + file), "on the server"));
         QVERIFY(connectTo(server, work));
-        ClearLog();
+        clearLog();
         selectItems(serverList(), {file});
         serverList()->setSelectedItem(itemIndex(file));
         boxes().answers << (yes ? MsgAnswer::Yes : MsgAnswer::No);

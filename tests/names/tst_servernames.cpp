@@ -106,7 +106,7 @@ private Q_SLOTS:
     {
         m_program.reset();
         m_server.reset();
-        ResetDownloadState();
+        resetDownloadState();
     }
 
     // Listed and entered with their text; downloaded, the folder tree has
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(FtpCurrentDir(), m_server->workFolder());
 
         selectOnly(folder);
-        ClearLog();
+        clearLog();
         DownloadServerSelection();
         QVERIFY2(!anyRed(logLines()), qPrintable(logLines().join('\n')));
         const QList<QByteArray> expected{Folder + '/', Folder + '/' + UmlautFile + " = umlauts",
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(startAndConnect());
         selectItems(frmLocal::instance().lsvDirFile,
                     {QStringLiteral("Ünïcödé Ordner"), ByteFiles::carried(Latin1File)});
-        ClearLog();
+        clearLog();
         UploadSelection();
         QVERIFY2(!anyRed(logLines()), qPrintable(logLines().join('\n')));
         QCOMPARE(byteTree(workOnDisk()),
@@ -177,7 +177,7 @@ private Q_SLOTS:
     void newFolderMade()
     {
         QVERIFY(startAndConnect());
-        ClearLog();
+        clearLog();
         m_program->dialogs->inputs << QStringLiteral("Neuer Ordner ä");
         frmPopUpfrmServer::instance().mnuNeuVerzeichnis->trigger();
         QCOMPARE(logLines().last(), QStringLiteral("[green]") + GetText("FRMPUSERVER_DIROK"));

@@ -66,7 +66,7 @@ inline bool writeFile(const QString &path, const QByteArray &bytes = QByteArray(
 
 inline QTextEdit *logBox()
 {
-    FlushLog();
+    flushLog();
     return frmTransferHistory::instance().rtfTransferHistory;
 }
 

@@ -111,7 +111,7 @@ private Q_SLOTS:
             QVERIFY(writeFile(server.localPath(QLatin1String("/") + QLatin1String(name)), "x"));
         QVERIFY(QDir().mkpath(server.localPath(QStringLiteral("/sub"))));
         fillConnectionBar(server);
-        LogLine(QStringLiteral("an earlier line"));
+        writeLogLine(QStringLiteral("an earlier line"));
         serverList()->add(QStringLiteral("stale item"), QString());
 
         QString during;
@@ -137,7 +137,7 @@ private Q_SLOTS:
         // the server's order.
         QStringList folders, files;
         for (const ServerListingEntry &e : ServerListing)
-            (IsPlainFolder(e) ? folders : files) << e.Name;
+            (isPlainFolder(e) ? folders : files) << e.Name;
         QVERIFY2(folders.contains(QStringLiteral("sub")), qPrintable(folders.join(',')));
         QVERIFY(files.contains(QStringLiteral("zeta.txt")) &&
                 files.contains(QStringLiteral("alpha.bin")));
@@ -180,8 +180,8 @@ private Q_SLOTS:
         m.txtAddress->setText(address);
         m.txtPort->setText(port);
         m.txtAddress->setFocus();
-        ClearLog();
-        LogLine(QStringLiteral("an earlier line"));
+        clearLog();
+        writeLogLine(QStringLiteral("an earlier line"));
         serverList()->add(QStringLiteral("kept item"), QString());
 
         connectBy(road);
@@ -205,7 +205,7 @@ private Q_SLOTS:
         fillConnectionBar(server);
         mdiMain &m = mdiMain::instance();
         m.txtPort->clear();
-        LogLine(QStringLiteral("an earlier line"));
+        writeLogLine(QStringLiteral("an earlier line"));
 
         connectBy(Road::Enter);
 
@@ -323,7 +323,7 @@ private Q_SLOTS:
         connectBy(Road::Menu);
         const HINTERNET held = hFtpConnection;
         const HINTERNET session = hMainInternet;
-        LogLine(QStringLiteral("kept"));
+        writeLogLine(QStringLiteral("kept"));
         mdiMain &m = mdiMain::instance();
         bool ran = false;
         QTimer::singleShot(0, [&] {
@@ -444,7 +444,7 @@ private Q_SLOTS:
         QVERIFY(server.restart());
         QTRY_COMPARE_WITH_TIMEOUT(boxes()->boxes.size(), 1, 4000);
         QCOMPARE(FtpCurrentDir(), QStringLiteral("/sub"));
-        QCOMPARE(frmServer::instance().ComboFolder(), QStringLiteral("/sub"));
+        QCOMPARE(frmServer::instance().comboFolder(), QStringLiteral("/sub"));
         ListView *list = frmServer::instance().lsvServer;
         for (int i = 0; i < list->count(); ++i)
             list->setSelected(i, list->text(i) == QLatin1String("f.txt"));

@@ -170,7 +170,7 @@ private Q_SLOTS:
         for (const QString &text : records)
             listing.push_back(reader.read(record(text)));
         QStringList shown;
-        for (const ListItem &row : ServerListRows(listing, QStringLiteral("Dateiordner")))
+        for (const ListItem &row : serverListRows(listing, QStringLiteral("Dateiordner")))
             shown << rowText(row);
         QCOMPARE(shown, rows);
         QCOMPARE(shell.typeQuestions, typeQuestions);

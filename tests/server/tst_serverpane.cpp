@@ -390,7 +390,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         const QString target = m_program->home() + QStringLiteral("/target/");
         QVERIFY(QDir().mkpath(target));
-        frmLocal::instance().RevealFolder(target, FolderOrder::IgnoreCase);
+        frmLocal::instance().revealFolder(target, FolderOrder::IgnoreCase);
         FtpTestServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
         QVERIFY(writeFile(server.localPath(QStringLiteral("/sub/f.txt")), "in sub"));
@@ -399,7 +399,7 @@ private Q_SLOTS:
         doubleClick(QStringLiteral("sub"));
         select(QStringLiteral("f.txt"));
         QVERIFY(QDir(server.localPath(QStringLiteral("/sub"))).removeRecursively());
-        ClearLog();
+        clearLog();
         boxes()->inputs << QStringLiteral("neu");
 
         frmServer::instance().tlbServerLinks->click(button);
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(!logLines().isEmpty());
         QVERIFY(logLines().last().startsWith(QLatin1String("[red]")));
         QCOMPARE(FtpCurrentDir(), QStringLiteral("/"));
-        QCOMPARE(frmServer::instance().ComboFolder(), QStringLiteral("/"));
+        QCOMPARE(frmServer::instance().comboFolder(), QStringLiteral("/"));
         QCOMPARE(itemTexts(), (QStringList{"..", "f.txt"}));
         QVERIFY(!QFileInfo::exists(target + QStringLiteral("f.txt")));
         QVERIFY(!Ui::isHourglass());
@@ -524,7 +524,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(server.localPath(QStringLiteral("/sub/deep"))));
         QVERIFY(connectTo(server));
         doubleClick(QStringLiteral("sub"));
-        ClearLog();
+        clearLog();
         boxes()->inputs << name;
         frmServer::instance().tlbServerLinks->click(QStringLiteral("new"));
 
@@ -560,7 +560,7 @@ private Q_SLOTS:
     {
         const QString target = m_program->home() + QStringLiteral("/target/");
         QVERIFY(QDir().mkpath(target));
-        frmLocal::instance().RevealFolder(target, FolderOrder::IgnoreCase);
+        frmLocal::instance().revealFolder(target, FolderOrder::IgnoreCase);
         FtpTestServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
         QVERIFY(writeFile(server.localPath(QStringLiteral("/sub/f.txt")), "fetched"));

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         QVERIFY(writeFile(m_server->localPath(QStringLiteral("/f.txt")), QByteArray(3000, 'f')));
         QVERIFY(connectTo(*m_server));
-        ClearLog();
+        clearLog();
     }
     void cleanup()
     {

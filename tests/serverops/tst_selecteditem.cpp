@@ -166,7 +166,7 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(QString, picked);
         startServer(kind);
-        ClearLog();
+        clearLog();
         play(serverList(), steps);
         frmPopUpfrmServer &menu = frmPopUpfrmServer::instance();
         if (command == QLatin1String("rename")) {

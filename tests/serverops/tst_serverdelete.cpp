@@ -77,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(comboEntries(), before + QStringList({del + "/top/sub/deeper", del + "/top/sub",
                                                        del + "/top", del}));
         selectItems(serverList(), {"f1.txt", "top"});
-        ClearLog();
+        clearLog();
         QSignalSpy progress(mdiMain::instance().pgbBottom, &QProgressBar::valueChanged);
         m_program->dialogs->answers << MsgAnswer::Yes;
 
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(server.localPath(QStringLiteral("/f.txt")), "x"));
         QVERIFY(connectTo(server));
         selectItems(serverList(), {"f.txt"});
-        ClearLog();
+        clearLog();
         m_program->dialogs->answers << MsgAnswer::No;
         QTest::keyClick(serverList()->detailsView(), Qt::Key_Delete);
         QVERIFY(QFile::exists(server.localPath(QStringLiteral("/f.txt"))));
@@ -154,7 +154,7 @@ private Q_SLOTS:
         const HINTERNET before = hFtpConnection;
         const QSignalSpy progress(mdiMain::instance().pgbBottom, &QProgressBar::valueChanged);
         const int maximum = mdiMain::instance().pgbBottom->maximum();
-        ClearLog();
+        clearLog();
 
         DeleteServerSelection();
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
             QVERIFY(writeFile(server.localPath(QLatin1String(file)), "x"));
         QVERIFY(connectTo(server));
         selectItems(serverList(), {"a..b", "c.txt"});
-        ClearLog();
+        clearLog();
         DeleteServerSelection();
         QVERIFY(QFile::exists(server.localPath(QStringLiteral("/a..b"))));
         QVERIFY(!QFile::exists(server.localPath(QStringLiteral("/c.txt"))));
@@ -192,8 +192,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(server.localPath(QStringLiteral("/f.txt")), "x"));
         QVERIFY(connectTo(server));
         selectItems(serverList(), {"f.txt"});
-        CloseFtpConnection();
-        ClearLog();
+        closeFtpConnection();
+        clearLog();
         DeleteServerSelection();
         QVERIFY(logLines().isEmpty());
         QVERIFY(QFile::exists(server.localPath(QStringLiteral("/f.txt"))));
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(connectTo(server));
         for (int i = 0; i < serverList()->count(); ++i)
             serverList()->setSelected(i, true);
-        ClearLog();
+        clearLog();
 
         DeleteServerSelection();
 
@@ -280,7 +280,7 @@ private Q_SLOTS:
         selectItems(serverList(), {"same"});
         QVERIFY(QDir().rename(server.localPath(QStringLiteral("/f")),
                               server.localPath(QStringLiteral("/g"))));
-        ClearLog();
+        clearLog();
 
         DeleteServerSelection();
 

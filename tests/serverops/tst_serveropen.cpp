@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(onServer(QStringLiteral("/other.txt")), "other"));
         QVERIFY(QDir().mkpath(onServer(QStringLiteral("/sub"))));
         QVERIFY(connectTo(*m_server));
-        ClearLog();
+        clearLog();
     }
     void cleanup()
     {
@@ -205,7 +205,7 @@ private Q_SLOTS:
         chooseLanguage(language);
         QVERIFY(writeFile(onServer(QStringLiteral("/foto 1.jpg")), "jpeg"));
         RefreshServerList(hFtpConnection);
-        ClearLog();
+        clearLog();
         // The photo opens with the test's viewer.
         m_launcher->programs.insert(QStringLiteral("image/jpeg"),
                                     Desktop::defaultApplication(QStringLiteral("text/plain")));
@@ -339,9 +339,9 @@ private Q_SLOTS:
     void withoutConnection()
     {
         selectOnly(QStringLiteral("view.txt"));
-        CloseFtpConnection();
-        OpenServerSelection(ServerOpenVariant::Open, ServerOpenKeys::Open, true);
-        OpenServerSelection(ServerOpenVariant::OpenWith, ServerOpenKeys::OpenWith, true);
+        closeFtpConnection();
+        openServerSelection(ServerOpenVariant::Open, ServerOpenKeys::Open, true);
+        openServerSelection(ServerOpenVariant::OpenWith, ServerOpenKeys::OpenWith, true);
         QCOMPARE(boxes().boxes.size(), 2);
         for (const RecordedBox &box : boxes().boxes)
             QCOMPARE(box.text, GetText("FRMSERVER_NOCONNECTION"));
@@ -379,7 +379,7 @@ private Q_SLOTS:
         QVERIFY(connectTo(server));
         const QString name = ByteName::fromBytes(picked);
         selectOnly(name);
-        ClearLog();
+        clearLog();
         frmServer::instance().tlbServerLinks->click(QStringLiteral("open"));
         const QString copy = GetTempFilePath(ByteName::shown(name));
         QCOMPARE(readFile(copy), QByteArray("picked"));
@@ -414,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(connectTo(server));
         const QString name = ByteName::fromBytes(picked);
         selectOnly(name);
-        ClearLog();
+        clearLog();
         frmServer::instance().tlbServerLinks->click(QStringLiteral("open"));
         QVERIFY(!Ui::isHourglass());
         if (opens) {
@@ -451,7 +451,7 @@ private Q_SLOTS:
         if (itemIndex(name) < 0)
             QSKIP("the listing does not show this name");
         selectOnly(name);
-        ClearLog();
+        clearLog();
         frmServer::instance().tlbServerLinks->click(QStringLiteral("open"));
         QCOMPARE(logLines(), (QStringList{line("black", "FRMSERVER_STARTDOWN", name),
                                           line("red", "FRMSERVER_DOWNFAILED")}));

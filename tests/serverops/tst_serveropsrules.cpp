@@ -10,7 +10,7 @@ class TestServerOpsRules : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void takesPartInDelete_data()
+    void takesPartInDeleteCases_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("takesPart");
@@ -21,11 +21,11 @@ private Q_SLOTS:
         QTest::newRow("at the end") << "name.." << false;
         QTest::newRow("climbing") << "../x" << false;
     }
-    void takesPartInDelete()
+    void takesPartInDeleteCases()
     {
         QFETCH(QString, text);
         QFETCH(bool, takesPart);
-        QCOMPARE(TakesPartInDelete(text), takesPart);
+        QCOMPARE(takesPartInDelete(text), takesPart);
     }
 
     void selectionEntry_data()
@@ -55,7 +55,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, path);
         QFETCH(QString, attr);
-        const SelectionEntry e = DeleteSelectionEntry(start, QStringLiteral("docs"), isFolder);
+        const SelectionEntry e = deleteSelectionEntry(start, QStringLiteral("docs"), isFolder);
         QCOMPARE(e.Name, name);
         QCOMPARE(e.Path, path);
         QCOMPARE(e.Attr, attr);
@@ -78,7 +78,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(QString, full);
-        QCOMPARE(DeleteLogPath(path, QStringLiteral("f.txt")), full);
+        QCOMPARE(deleteLogPath(path, QStringLiteral("f.txt")), full);
     }
 
     void sortLongestFirst_data()
@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, folders);
         QFETCH(QStringList, sorted);
-        SortFoldersLongestFirst(folders);
+        sortFoldersLongestFirst(folders);
         QCOMPARE(folders, sorted);
     }
 
@@ -122,12 +122,12 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QStringList, parent);
         QFETCH(QString, name);
-        const FolderToRemove f = SplitFolderToRemove(path);
+        const FolderToRemove f = splitFolderToRemove(path);
         QCOMPARE(f.parent, parent);
         QCOMPARE(f.name, name);
     }
 
-    void downloadAsTarget_data()
+    void downloadAsTargetCases_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("target");
@@ -154,11 +154,11 @@ private Q_SLOTS:
         QTest::newRow("two dots inside stay a name") << "a..b"
                                                      << "/home/u/a..b";
     }
-    void downloadAsTarget()
+    void downloadAsTargetCases()
     {
         QFETCH(QString, typed);
         QFETCH(QString, target);
-        QCOMPARE(DownloadAsTarget(QStringLiteral("/home/u/"), typed), target);
+        QCOMPARE(downloadAsTarget(QStringLiteral("/home/u/"), typed), target);
     }
 };
 

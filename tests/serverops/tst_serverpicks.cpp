@@ -190,7 +190,7 @@ private Q_SLOTS:
         const QModelIndex row = serverList()->model()->index(itemIndex(name), 0);
         QCOMPARE(row.data().toString(), ByteName::shown(name));
         selectOnly(name);
-        ClearLog();
+        clearLog();
 
         if (command == QLatin1String("download")) {
             DownloadServerSelection();
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(folder + QStringLiteral("/lead.txt"), "no blank"));
         QVERIFY(writeFile(folder + QStringLiteral("/trail.txt"), "no trail"));
         QVERIFY(connectToFolder());
-        ClearLog();
+        clearLog();
 
         if (command == QLatin1String("rename")) {
             selectOnly(lead);
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(folder + QLatin1Char('/') + file, "back"));
         QVERIFY(writeFile(folder + QLatin1Char('/') + sub + QStringLiteral("/in.txt"), "inside"));
         QVERIFY(connectToFolder());
-        ClearLog();
+        clearLog();
 
         if (command == QLatin1String("download")) {
             selectItems(serverList(), {file, sub});
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QVERIFY(makeLink(".", folder + QStringLiteral("/sel/loop")));
         QVERIFY(makeLink("victim", folder + QStringLiteral("/outside")));
         RefreshServerList(hFtpConnection);
-        ClearLog();
+        clearLog();
 
         const QString selected = command.section(QLatin1Char(' '), 1);
         selectItems(serverList(), {selected});
@@ -410,7 +410,7 @@ private Q_SLOTS:
         QVERIFY(makeLink(".", root + QStringLiteral("/loop")));
         QVERIFY(connectTo(*m_server));
         selectItems(serverList(), {QStringLiteral("loop")});
-        ClearLog();
+        clearLog();
 
         if (command == QLatin1String("download")) {
             DownloadServerSelection();
@@ -446,7 +446,7 @@ private Q_SLOTS:
         QVERIFY(connectToFolder());
         const QString locked = below(*m_server, QStringLiteral("t/sel/locked"));
         selectItems(serverList(), {QStringLiteral("sel")});
-        ClearLog();
+        clearLog();
 
         if (command == QLatin1String("download")) {
             DownloadServerSelection();
@@ -472,7 +472,7 @@ private Q_SLOTS:
             QCOMPARE(itemTexts(), QStringList{".."});
             // With the server gone the server cannot name its folder: the
             // line names the folder the pane shows.
-            ClearLog();
+            clearLog();
             m_server->stop();
             RefreshServerList(hFtpConnection);
             QVERIFY(logLines().contains(red("MPUB_LISTFAILED", locked)));

@@ -72,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(onServer(QStringLiteral("/a..b")), "two dots"));
         QVERIFY(QDir().mkpath(onServer(QStringLiteral("/sub/inner"))));
         QVERIFY(connectTo(*m_server));
-        ClearLog();
+        clearLog();
     }
     void cleanup()
     {

@@ -81,7 +81,7 @@ private Q_SLOTS:
 
         selectOnly(item);
         m_program->dialogs->inputs << answer;
-        ClearLog();
+        clearLog();
         if (mainMenu)
             mdiMain::instance().mnuMyServerUmbenennen->trigger();
         else
@@ -123,7 +123,7 @@ private Q_SLOTS:
 
         selectOnly(QStringLiteral("Case.txt"));
         m_program->dialogs->inputs << target;
-        ClearLog();
+        clearLog();
         frmPopUpfrmServer::instance().mnuUmbenennen->trigger();
 
         QCOMPARE(logLines().last(), QStringLiteral("[red]") + GetText("FRMPUSERVER_RENAMEFAILED"));

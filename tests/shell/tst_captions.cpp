@@ -375,7 +375,7 @@ private Q_SLOTS:
     // the same key: a menu entry cannot be added or re-keyed unnoticed.
     void everyMenuEntryIsPinned()
     {
-        for (const MainMenuEntry &e : MainMenuTable()) {
+        for (const MainMenuEntry &e : mainMenuTable()) {
             if (!e.key)
                 continue;
             const Caption *row = nullptr;

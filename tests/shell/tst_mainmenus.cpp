@@ -57,7 +57,7 @@ class TestMainMenus : public QObject {
 
     void showHome()
     {
-        frmLocal::instance().RevealFolder(m_program->home() + QLatin1Char('/'),
+        frmLocal::instance().revealFolder(m_program->home() + QLatin1Char('/'),
                                           FolderOrder::IgnoreCase);
         frmLocal::instance().ViewFolder(m_program->home() + QLatin1Char('/'),
                                         QStringLiteral("*.*"));
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QAction *action = mdiMain::instance().findChild<QAction *>(item);
         QVERIFY(action);
-        ClearLog();
+        clearLog();
         action->trigger();
         const auto &boxes = m_program->dialogs->boxes;
         QCOMPARE(boxes.size(), 1);
@@ -181,7 +181,7 @@ private Q_SLOTS:
         // The refreshes must find what appeared after the last listing.
         QVERIFY(writeFile(m_program->home() + QStringLiteral("/later.txt")));
         QVERIFY(writeFile(server.localPath(QStringLiteral("/later.txt"))));
-        ClearLog();
+        clearLog();
         mdiMain &m = mdiMain::instance();
         m.activateWindow();
         m.chkPassiveTransfer->setFocus();
@@ -230,7 +230,7 @@ private Q_SLOTS:
     void everyShortcutIsPressed()
     {
         QList<QKeyCombination> inTable, pressed;
-        for (const MainMenuEntry &e : MainMenuTable())
+        for (const MainMenuEntry &e : mainMenuTable())
             if (e.shortcut.key() != Qt::Key_unknown)
                 inTable << e.shortcut;
         for (const Press &p : Presses)

@@ -30,7 +30,7 @@
 namespace {
 QTextEdit *logBox()
 {
-    FlushLog();
+    flushLog();
     return frmTransferHistory::instance().rtfTransferHistory;
 }
 
@@ -136,14 +136,14 @@ private Q_SLOTS:
 
     void logLines()
     {
-        ClearLog();
-        LogLine(QStringLiteral("eins"), LogColor::Green);
+        clearLog();
+        writeLogLine(QStringLiteral("eins"), LogColor::Green);
         // The user clicks into the middle: the next line still lands at the end.
         QTextCursor c = logBox()->textCursor();
         c.setPosition(1);
         logBox()->setTextCursor(c);
-        LogLine(QStringLiteral("<b>zwei</b> &amp;"), LogColor::Red);
-        LogLine(QStringLiteral("drei\r\n"));
+        writeLogLine(QStringLiteral("<b>zwei</b> &amp;"), LogColor::Red);
+        writeLogLine(QStringLiteral("drei\r\n"));
         QCOMPARE(logBox()->toPlainText(), QStringLiteral("eins\n<b>zwei</b> &amp;\ndrei\n"));
         QCOMPARE(lineColors(0), QList<QColor>{QColor(0, 200, 0)});
         QCOMPARE(lineColors(1), QList<QColor>{QColor(200, 0, 0)});
@@ -170,10 +170,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(bool, wrapped);
-        ClearLog();
-        LogLine(QStringLiteral("davor"));
-        LogLine(line, LogColor::Red);
-        LogLine(QStringLiteral("danach"));
+        clearLog();
+        writeLogLine(QStringLiteral("davor"));
+        writeLogLine(line, LogColor::Red);
+        writeLogLine(QStringLiteral("danach"));
         const QTextDocument *doc = logBox()->document();
         QCOMPARE(doc->findBlockByNumber(1).text(), line);
         QCOMPARE(doc->findBlockByNumber(0).blockFormat().nonBreakableLines(), false);
@@ -186,7 +186,7 @@ private Q_SLOTS:
 
     void contextMenuCopyAndClear()
     {
-        LogLine(QStringLiteral("kopiert"), LogColor::Blue);
+        writeLogLine(QStringLiteral("kopiert"), LogColor::Blue);
         frmPopUpfrmTransferHistory &menu = frmPopUpfrmTransferHistory::instance();
         QCOMPARE(menu.mnuClipboard->text(), GetText("FRMPU_TRANS_CLIP"));
         menu.mnuClipboard_Click();
@@ -196,11 +196,11 @@ private Q_SLOTS:
         menu.mnuLoeschen_Click();
         QVERIFY(logBox()->toPlainText().isEmpty());
         // A line written just before the clear, not yet shown, goes too.
-        LogLine(QStringLiteral("vorher"));
+        writeLogLine(QStringLiteral("vorher"));
         menu.mnuLoeschen_Click();
         QCoreApplication::processEvents();
         QVERIFY(logBox()->toPlainText().isEmpty());
-        LogLine(QStringLiteral("neu"));
+        writeLogLine(QStringLiteral("neu"));
         QCOMPARE(logBox()->toPlainText(), QStringLiteral("neu\n"));
     }
 
@@ -241,7 +241,7 @@ private Q_SLOTS:
                             m.mnuVerbindungTransferAUTO};
         // Start from another mode, so that each row changes it.
         items[index == 0 ? 1 : 0]->trigger();
-        ClearLog();
+        clearLog();
         if (byMenu)
             items[index]->trigger();
         else
@@ -277,13 +277,13 @@ private Q_SLOTS:
     void closing()
     {
         QFETCH(bool, byExit);
-        QVERIFY(LanguageDatabaseOpen());
+        QVERIFY(languageDatabaseOpen());
         mdiMain &m = mdiMain::instance();
         if (byExit)
             m.mnuFileExit->trigger();
         else
             m.close();
-        QVERIFY(!LanguageDatabaseOpen());
+        QVERIFY(!languageDatabaseOpen());
         QVERIFY(!frmLocal::exists());
         QVERIFY(!frmTransferHistory::exists());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -59,7 +59,7 @@ void fillWithWideRows(ListView *list, bool server)
     for (int i = 0; i < 200; ++i) {
         const int row = list->add(QStringLiteral("Hörbücher %1").arg(1000 + i), QString());
         list->setSubItem(
-            row, 1, server ? FormatSizeKB(999ull << 30) : FileSizeText(std::int64_t(999) << 30));
+            row, 1, server ? FormatSizeKB(999ull << 30) : fileSizeText(std::int64_t(999) << 30));
         list->setSubItem(row, 2, GetText(server ? "MPUB_FOLDER" : "FOLDER"));
         list->setSubItem(
             row, 3,
@@ -108,7 +108,7 @@ private Q_SLOTS:
     void init() { m_program = std::make_unique<TestProgram>(); }
     void cleanup()
     {
-        LoadQtTranslations(QString());
+        loadQtTranslations(QString());
         m_program.reset();
     }
 

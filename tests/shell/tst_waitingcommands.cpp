@@ -316,13 +316,13 @@ private Q_SLOTS:
         selectLocal({QStringLiteral("a.txt")});
         QVERIFY(connectTo(*m_server));
         mdiMain::instance().timIsConnected->stop();
-        frmServer::instance().SelectServerFolder(QStringLiteral("/sub"));
-        frmServer::instance().SelectServerFolder(QStringLiteral("/"));
+        frmServer::instance().selectServerFolder(QStringLiteral("/sub"));
+        frmServer::instance().selectServerFolder(QStringLiteral("/"));
         QCOMPARE(frmServer::instance().cboServer->count(), 2);
         serverList()->setSelectedItem(itemIndex(QStringLiteral("get.txt")));
         QVERIFY(writeFile(work() + QStringLiteral("later.txt"), "L"));
         QVERIFY(writeFile(m_server->localPath(QStringLiteral("/later.txt")), "L"));
-        ClearLog();
+        clearLog();
     }
     void cleanup()
     {
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QFETCH(QString, toolbar);
         QFETCH(QString, list);
         mdiMain &m = mdiMain::instance();
-        LogLine(QStringLiteral("a line"));
+        writeLogLine(QStringLiteral("a line"));
         const BusyScope operation;
         if (toolbar.isEmpty()) {
             frmPopUpfrmTransferHistory::instance().mnuLoeschen->trigger();

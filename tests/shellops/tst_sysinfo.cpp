@@ -219,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(GetRegisteredOwner(), QStringLiteral("Erika"));
     }
 
-    void fullNameFromGecos_data()
+    void fullNameFromGecosCases_data()
     {
         QTest::addColumn<QString>("gecos");
         QTest::addColumn<QString>("expected");
@@ -235,11 +235,11 @@ private Q_SLOTS:
                                     << "erika";
     }
 
-    void fullNameFromGecos()
+    void fullNameFromGecosCases()
     {
         QFETCH(QString, gecos);
         QFETCH(QString, expected);
-        QCOMPARE(FullNameFromGecos(gecos, QStringLiteral("erika")), expected);
+        QCOMPARE(fullNameFromGecos(gecos, QStringLiteral("erika")), expected);
     }
 
     void linuxOwnerOrganisationAndVersion()

@@ -35,7 +35,7 @@ public:
     {
         qputenv("TMPDIR", home.path().toUtf8());
         chooseLanguage(language);
-        LoadQtTranslations(language);
+        loadQtTranslations(language);
         mdiMain::instance().show();
         folder = home.path() + QStringLiteral("/work/");
         writeFile(folder + QStringLiteral("notes.txt"), "x");
@@ -43,7 +43,7 @@ public:
     }
     ~LanguageProgram()
     {
-        LoadQtTranslations(QString());
+        loadQtTranslations(QString());
         resetApplication();
         qputenv("TMPDIR", m_oldTmp);
     }
@@ -195,7 +195,7 @@ private Q_SLOTS:
         list->setSubItem(row, 2, GetText(server ? "MPUB_FOLDER" : "FOLDER"));
         const QDateTime late(QDate(2088, 8, 28), QTime(20, 58, 58), Qt::UTC);
         list->setSubItem(
-            row, 1, server ? FormatSizeKB(999ull << 30) : FileSizeText(std::int64_t(999) << 30));
+            row, 1, server ? FormatSizeKB(999ull << 30) : fileSizeText(std::int64_t(999) << 30));
         list->setSubItem(
             row, 3,
             server ? FormatSystemTime(late)

@@ -42,7 +42,7 @@ TestProgramFolder::~TestProgramFolder()
 
 void chooseLanguage(const QString &table)
 {
-    OpenLanguageDatabase(ProgramFolder::file(QStringLiteral("lang.db")));
+    openLanguageDatabase(ProgramFolder::file(QStringLiteral("lang.db")));
     LanguageTable = table;
 }
 
@@ -82,13 +82,13 @@ void resetApplication()
         mdiMain::instance().timIsConnected->stop();
     // The engine: an open server file before its connection, the
     // connection before its sessions.
-    ResetUploadState();
-    ResetDownloadState();
-    ResetDeleteState();
-    ResetServerListing();
-    mShellDelete::ResetShellDeleteState();
-    ResetPublicState();
-    ResetConnectionBarState();
+    resetUploadState();
+    resetDownloadState();
+    resetDeleteState();
+    resetServerListing();
+    mShellDelete::resetShellDeleteState();
+    resetPublicState();
+    resetConnectionBarState();
     SetInternetTimeout(30000); // the FTP layer's default
     // The windows and what they share.
     Forms::unloadAll();

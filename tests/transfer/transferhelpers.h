@@ -48,7 +48,7 @@ inline QByteArray readFile(const QString &path)
 inline void showLocalFolder(const QString &folder)
 {
     frmLocal &local = frmLocal::instance();
-    local.RevealFolder(folder, FolderOrder::IgnoreCase);
+    local.revealFolder(folder, FolderOrder::IgnoreCase);
     local.ViewFolder(folder, QStringLiteral("*.*"));
 }
 

@@ -71,7 +71,7 @@ void startOperation(Operation operation, Start start)
         break;
     case Operation::Delete:
         if (pane)
-            DeleteServerSelectionAndPrune();
+            deleteServerSelectionAndPrune();
         else
             DeleteServerSelection();
         break;
@@ -295,7 +295,7 @@ private Q_SLOTS:
         if (!paneKnown)
             combo->clear();
         QVERIFY(server.restart());
-        ClearLog();
+        clearLog();
         if (operation == Operation::NewFolder)
             boxes()->inputs << QStringLiteral("made");
 
@@ -371,7 +371,7 @@ private Q_SLOTS:
             server.freeze();
         else
             server.stop();
-        ClearLog();
+        clearLog();
 
         startOperation(operation,
                        operation == Operation::Download ? Start::PaneCommand : Start::Engine);
@@ -440,7 +440,7 @@ private Q_SLOTS:
         // file is selected for an upload that must not start meanwhile.
         showUploadSource({"a.txt"});
         selectItems(serverList(), {"big.bin"});
-        ClearLog();
+        clearLog();
 
         const QString startLine = black("MDOWN_DOWNSTART") + QStringLiteral(" big.bin");
         int ticksDuringTransfer = 0;
@@ -483,7 +483,7 @@ private Q_SLOTS:
         const QString folder = paneFolderOf(server);
         QVERIFY(connectTo(server, folder));
         showBigUpload();
-        ClearLog();
+        clearLog();
 
         FaultWhenArriving freeze(server.localPath(folder + QStringLiteral("/0big.bin")),
                                  [&server] { server.freeze(); });
@@ -500,7 +500,7 @@ private Q_SLOTS:
         QCOMPARE(logLines(),
                  (QStringList{black("FRMPULOC_BEGUP") + ' ' + m_local + "0big.bin",
                               red("MPUB_UPFAILED"), red("MPUB_LISTFAILED") + ' ' + folder}));
-        QCOMPARE(frmServer::instance().ComboFolder(), folder);
+        QCOMPARE(frmServer::instance().comboFolder(), folder);
         QCOMPARE(frmServer::instance().cboServer->count(), 1);
         QVERIFY(!Ui::isHourglass());
         QVERIFY(!Ui::isBusy());
@@ -522,7 +522,7 @@ private Q_SLOTS:
         QTimer *watchdog = mdiMain::instance().timIsConnected;
         watchdog->setInterval(50);
         boxes()->answers << MsgAnswer::Yes;
-        ClearLog();
+        clearLog();
 
         // Killed, not restarted, from the thread: a server started there
         // would die with it.
@@ -536,14 +536,14 @@ private Q_SLOTS:
 
         QCOMPARE(logLines().filter(GetText("MPUB_LISTFAILED")),
                  QStringList(red("MPUB_LISTFAILED") + QLatin1Char(' ') + folder));
-        QCOMPARE(frmServer::instance().ComboFolder(), folder);
+        QCOMPARE(frmServer::instance().comboFolder(), folder);
         QCOMPARE(frmServer::instance().cboServer->count(), 1);
         // The upload turned the watchdog back on; it finds the session gone.
         QTRY_COMPARE(boxes()->boxes.size(), 1);
         QVERIFY(boxes()->boxes[0].text.startsWith(GetText("CONNECTION_CANCEL1")));
         QTRY_VERIFY(itemTexts().contains(QStringLiteral("kept.txt")));
         QCOMPARE(FtpCurrentDir(), folder);
-        QCOMPARE(frmServer::instance().ComboFolder(), folder);
+        QCOMPARE(frmServer::instance().comboFolder(), folder);
         watchdog->stop();
     }
 

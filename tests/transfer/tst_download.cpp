@@ -50,7 +50,7 @@ class TestDownload : public QObject {
             return false;
         for (int i = 0; i < serverList()->count(); ++i)
             serverList()->setSelected(i, true);
-        ClearLog();
+        clearLog();
         DownloadServerSelection();
         return true;
     }
@@ -83,7 +83,7 @@ private Q_SLOTS:
         ConnectFlags = passive ? INTERNET_FLAG_PASSIVE : 0;
         QVERIFY(connectTo(server, dl));
         selectItems(serverList(), {"f1.txt", "top"});
-        ClearLog();
+        clearLog();
 
         DownloadServerSelection();
 
@@ -151,7 +151,7 @@ private Q_SLOTS:
         if (!existing)
             QVERIFY(::unlink(latin1 + "f1.txt") == 0);
         selectItems(serverList(), {"only", "f1.txt"});
-        ClearLog();
+        clearLog();
         DownloadServerSelection();
         QVERIFY(present(latin1 + "only/emptydir"));
         QCOMPARE(readBytes(latin1 + "only/a.txt"), QByteArray("a"));
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_target + QStringLiteral("top/sub")));
         QVERIFY(connectTo(server, dl));
         selectItems(serverList(), {"top"});
-        ClearLog();
+        clearLog();
         DownloadServerSelection();
         const QStringList lines = logLines();
         QCOMPARE(lines.count(QStringLiteral("[green]") + GetText("MDOWN_CREATEOK")),
@@ -191,7 +191,7 @@ private Q_SLOTS:
         const QString dl = makeServerTree(server);
         QVERIFY(connectTo(server, dl));
         selectItems(serverList(), selection);
-        ClearLog();
+        clearLog();
         DownloadServerSelection();
         QVERIFY(logLines().isEmpty());
         QVERIFY(treeOf(m_target).isEmpty());
@@ -201,7 +201,7 @@ private Q_SLOTS:
 
     void stripWithoutConnection()
     {
-        ClearLog();
+        clearLog();
         frmUploadDownload::instance().tlbDownload->click(QStringLiteral("del"));
         QCOMPARE(m_program->dialogs->boxes.size(), 1);
         QCOMPARE(m_program->dialogs->boxes[0].text, GetText("FRMSERVER_NOCONNECTION"));
@@ -278,8 +278,8 @@ private Q_SLOTS:
         QVERIFY(connectTo(server));
         for (int i = 0; i < serverList()->count(); ++i)
             serverList()->setSelected(i, true);
-        CloseFtpConnection();
-        ClearLog();
+        closeFtpConnection();
+        clearLog();
 
         DownloadServerSelection();
 
@@ -328,7 +328,7 @@ private Q_SLOTS:
                       QByteArray(2 * 1024 * 1024, 'm'));
         QVERIFY(connectTo(server));
         selectItems(serverList(), {"many"});
-        ClearLog();
+        clearLog();
         // Stopped from another thread: a single file's transfer yields no
         // events to a timer of this one.
         std::thread stopper([&server] {

@@ -172,7 +172,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(bool, safe);
-        QCOMPARE(IsSafeServerName(name), safe);
+        QCOMPARE(isSafeServerName(name), safe);
     }
 };
 

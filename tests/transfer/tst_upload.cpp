@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(connectTo(server, server.workFolder()));
         mdiMain::instance().mnuVerbindungTransferBINARY->trigger();
         selectItems(frmLocal::instance().lsvDirFile, {"a.txt", "b.bin", "tree"});
-        ClearLog();
+        clearLog();
 
         UploadSelection();
 
@@ -213,7 +213,7 @@ private Q_SLOTS:
     {
         ScriptedDialogs &d = *m_program->dialogs;
         selectItems(frmLocal::instance().lsvDirFile, {"a.txt"});
-        ClearLog();
+        clearLog();
         UploadSelection();
         QCOMPARE(d.boxes.size(), 1);
         QCOMPARE(d.boxes[0].text, GetText("FRMSERVER_NOCONNECTION"));
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(logLines().isEmpty());
         QVERIFY(!Ui::isHourglass());
         // The context menu's entry names its own text.
-        UploadSelectionFromContextMenu();
+        uploadSelectionFromContextMenu();
         QCOMPARE(d.boxes.last().text, GetText("FRMPULOC_NOCONN"));
     }
 
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(server.localPath(QStringLiteral("/tree")), "a file, not a folder"));
         QVERIFY(connectTo(server));
         selectItems(frmLocal::instance().lsvDirFile, {"tree"});
-        ClearLog();
+        clearLog();
         UploadSelection();
         const QStringList lines = logLines();
         QVERIFY(!lines.contains(QStringLiteral("[green]") + GetText("MPUB_UPOK")));
@@ -261,9 +261,9 @@ private Q_SLOTS:
         QVERIFY2(server.start(), qPrintable(server.error()));
         QVERIFY(connectTo(server));
         selectItems(frmLocal::instance().lsvDirFile, {"a.txt", "tree"});
-        ClearLog();
+        clearLog();
         if (contextMenu)
-            UploadSelectionFromContextMenu();
+            uploadSelectionFromContextMenu();
         else
             UploadSelection();
         const auto line = [](const char *colour, const QString &text) {
@@ -300,7 +300,7 @@ private Q_SLOTS:
         QString local;
         QString remote = QStringLiteral("x");
         watchdog->start();
-        ClearLog();
+        clearLog();
         QVERIFY(!UploadFile(local, remote));
         QVERIFY(watchdog->isActive());
         QVERIFY(logLines().isEmpty());
@@ -457,7 +457,7 @@ private Q_SLOTS:
             });
             shrink.start(0);
         }
-        ClearLog();
+        clearLog();
         UploadSelection();
         const QString begin =
             QStringLiteral("[black]") + GetText("FRMPULOC_BEGUP") + QLatin1Char(' ') + m_local;
@@ -510,7 +510,7 @@ private Q_SLOTS:
         QVERIFY2(server.start(), qPrintable(server.error()));
         QVERIFY(connectTo(server));
         selectItems(frmLocal::instance().lsvDirFile, {"tree"});
-        ClearLog();
+        clearLog();
         {
             FolderRightsBind bind;
             UploadSelection();
@@ -540,7 +540,7 @@ private Q_SLOTS:
         QVERIFY(connectTo(server));
         selectItems(frmLocal::instance().lsvDirFile, {"gone"});
         QVERIFY(QDir(gone).removeRecursively());
-        ClearLog();
+        clearLog();
         UploadSelection();
         const QStringList lines = logLines();
         const QString failed = QStringLiteral("[red]") + GetText("MPUB_UPFAILED");
@@ -585,7 +585,7 @@ private Q_SLOTS:
         QVERIFY2(server.start(), qPrintable(server.error()));
         QVERIFY(connectTo(server));
         selectItems(frmLocal::instance().lsvDirFile, {"special"});
-        ClearLog();
+        clearLog();
 
         UploadSelection();
 
@@ -651,7 +651,7 @@ private Q_SLOTS:
             frmUploadDownload::instance().tlbUpload->click(QStringLiteral("upload"));
         });
         poke.start();
-        ClearLog();
+        clearLog();
         UploadSelection();
         poke.stop();
         QVERIFY(tried > 0);
