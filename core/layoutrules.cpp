@@ -58,7 +58,7 @@ int downloadToolbarTop(int stripInnerHeight, int downloadHeight)
     return stripInnerHeight / 2 + downloadHeight;
 }
 
-QRect StartFrame(const QRect &available)
+QRect startFrame(const QRect &available)
 {
     const int width =
         std::max(available.width() * 9 / 10, std::min(StartMinimumWidth, available.width()));
@@ -68,7 +68,7 @@ QRect StartFrame(const QRect &available)
                  available.top() + (available.height() - height) / 2, width, height);
 }
 
-int LocalTreeWidth(int inner, int gap, int allColumns, int firstColumns)
+int localTreeWidth(int inner, int gap, int allColumns, int firstColumns)
 {
     const int third = inner / 3;
     const int besideAll = inner - gap - allColumns;

@@ -39,7 +39,7 @@ int downloadToolbarTop(int stripInnerHeight, int downloadHeight);
 // centred in the area. Pixels.
 inline constexpr int StartMinimumWidth = 1024;
 inline constexpr int StartMinimumHeight = 720;
-QRect StartFrame(const QRect &available);
+QRect startFrame(const QRect &available);
 
 // The width of the local pane's folder tree beside its file list, which
 // share inner pixels with a gap between them: a third of inner, narrowed so
@@ -48,4 +48,4 @@ QRect StartFrame(const QRect &available);
 // pixels); never narrower than MinimumTreeWidth.
 inline constexpr int TreeWidthBesideAllColumns = 120;
 inline constexpr int MinimumTreeWidth = 80;
-int LocalTreeWidth(int inner, int gap, int allColumns, int firstColumns);
+int localTreeWidth(int inner, int gap, int allColumns, int firstColumns);

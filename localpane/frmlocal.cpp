@@ -607,7 +607,7 @@ void frmLocal::placeControls()
     // where the tree keeps a useful width beside them, else name, size and
     // type.
     const int treeWidth =
-        LocalTreeWidth(inner.width(), gap, lsvDirFile->widthShowing(lsvDirFile->columnCount()),
+        localTreeWidth(inner.width(), gap, lsvDirFile->widthShowing(lsvDirFile->columnCount()),
                        lsvDirFile->widthShowing(ListColumnsShownFirst));
     trwPaths->setGeometry(inner.left(), row3, treeWidth, restHeight);
     const int listLeft = inner.left() + treeWidth + gap;

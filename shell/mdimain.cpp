@@ -149,7 +149,7 @@ QMargins mdiMain::frameMarginsOnScreen() const
 
 void mdiMain::placeOnScreen()
 {
-    const QRect frame = StartFrame(screen()->availableGeometry());
+    const QRect frame = startFrame(screen()->availableGeometry());
     // A top-level window's position is that of its frame, its size that of
     // its inside.
     move(frame.topLeft());

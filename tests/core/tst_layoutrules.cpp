@@ -76,7 +76,7 @@ private Q_SLOTS:
     // The main window's frame at start lies inside the available area,
     // centred; a tenth smaller than the area, but 1024 by 720 where the
     // area has room for that.
-    void startFrame_data()
+    void startFrameCases_data()
     {
         QTest::addColumn<QRect>("available");
         QTest::addColumn<QRect>("frame");
@@ -90,17 +90,17 @@ private Q_SLOTS:
         QTest::newRow("a second screen to the right")
             << QRect(1920, 0, 1920, 1080) << QRect(2016, 54, 1728, 972);
     }
-    void startFrame()
+    void startFrameCases()
     {
         QFETCH(QRect, available);
         QFETCH(QRect, frame);
-        QCOMPARE(StartFrame(available), frame);
+        QCOMPARE(startFrame(available), frame);
         QVERIFY(available.contains(frame));
     }
 
     // The local pane's tree keeps a third of the pane, less where the list
     // needs the width to show all its columns, or at least its first ones.
-    void localTreeWidth_data()
+    void localTreeWidthCases_data()
     {
         QTest::addColumn<int>("inner");
         QTest::addColumn<int>("tree");
@@ -114,11 +114,11 @@ private Q_SLOTS:
             << gap + first + MinimumTreeWidth - 1 << MinimumTreeWidth;
         QTest::newRow("too narrow for any") << 150 << MinimumTreeWidth;
     }
-    void localTreeWidth()
+    void localTreeWidthCases()
     {
         QFETCH(int, inner);
         QFETCH(int, tree);
-        QCOMPARE(LocalTreeWidth(inner, 4, 593, 392), tree);
+        QCOMPARE(localTreeWidth(inner, 4, 593, 392), tree);
     }
 };
 

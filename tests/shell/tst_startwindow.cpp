@@ -132,7 +132,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&mdiMain::instance()));
         }
         if (fromStartDialog)
-            QCOMPARE(mdiMain::instance().frameGeometry(), StartFrame(available()));
+            QCOMPARE(mdiMain::instance().frameGeometry(), startFrame(available()));
         QTRY_VERIFY2(available().contains(mdiMain::instance().frameGeometry()),
                      qPrintable(QStringLiteral("%1,%2 %3x%4")
                                     .arg(mdiMain::instance().frameGeometry().x())
@@ -151,7 +151,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         startIn(language);
-        QTRY_COMPARE(mdiMain::instance().frameGeometry(), StartFrame(available()));
+        QTRY_COMPARE(mdiMain::instance().frameGeometry(), startFrame(available()));
         for (bool server : {false, true}) {
             ListView *list =
                 server ? frmServer::instance().lsvServer : frmLocal::instance().lsvDirFile;
