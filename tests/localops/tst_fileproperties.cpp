@@ -110,15 +110,6 @@ private:
     QList<QDBusMessage> m_unanswered;
 };
 
-QList<frmProperties *> propertyWindows()
-{
-    QList<frmProperties *> found;
-    for (QWidget *w : QApplication::allWidgets())
-        if (auto *window = qobject_cast<frmProperties *>(w))
-            found << window;
-    return found;
-}
-
 } // namespace
 
 class TestFileProperties : public QObject {
@@ -243,7 +234,7 @@ private Q_SLOTS:
                 QCOMPARE(label->textFormat(), Qt::PlainText); // a name is never markup
         QVERIFY(!w->isModal());
         w->cmdSchliessen->click();
-        QTRY_VERIFY(propertyWindows().isEmpty());
+        QTRY_VERIFY(windowsOf<frmProperties>().isEmpty());
     }
 
     // The window manager has room for the whole title beside the frame's
@@ -267,7 +258,7 @@ private Q_SLOTS:
         QVERIFY2(w->width() >= title + 100,
                  qPrintable(QStringLiteral("%1 for a title of %2").arg(w->width()).arg(title)));
         w->close();
-        QTRY_VERIFY(propertyWindows().isEmpty());
+        QTRY_VERIFY(windowsOf<frmProperties>().isEmpty());
     }
 
     // "Created" is the birth time the file system keeps (statx), never the
@@ -382,14 +373,15 @@ private Q_SLOTS:
         Desktop::setLauncher(Desktop::makeDesktopLauncher(500));
 
         ShowFileProperties(file);
-        QCOMPARE(propertyWindows().size(), 0); // the program goes on; the answer comes later
+        QCOMPARE(windowsOf<frmProperties>().size(),
+                 0); // the program goes on; the answer comes later
         if (registered)
             QTRY_COMPARE(
                 manager.calls,
                 (QList<QStringList>{{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)}}));
         if (ownWindow) {
-            QTRY_COMPARE(propertyWindows().size(), 1);
-            QCOMPARE(propertyWindows()[0]->file(), file);
+            QTRY_COMPARE(windowsOf<frmProperties>().size(), 1);
+            QCOMPARE(windowsOf<frmProperties>()[0]->file(), file);
         } else {
             // The answers come in the order of the calls: once a later call
             // without a file manager has its window, the first answer was
@@ -397,8 +389,8 @@ private Q_SLOTS:
             side.unregisterService(QLatin1String(Desktop::FileManagerService));
             const QString later = m_home + QStringLiteral("/later.txt");
             ShowFileProperties(later);
-            QTRY_COMPARE(propertyWindows().size(), 1);
-            QCOMPARE(propertyWindows()[0]->file(), later);
+            QTRY_COMPARE(windowsOf<frmProperties>().size(), 1);
+            QCOMPARE(windowsOf<frmProperties>()[0]->file(), later);
         }
         side.unregisterService(QLatin1String(Desktop::FileManagerService));
         side.unregisterObject(QLatin1String(Desktop::FileManagerPath));

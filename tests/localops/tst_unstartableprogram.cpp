@@ -66,15 +66,6 @@ private:
 
 TerminalDesktop *desktop = nullptr;
 
-QList<frmOpenWith *> openWithWindows()
-{
-    QList<frmOpenWith *> found;
-    for (QWidget *w : QApplication::allWidgets())
-        if (auto *d = qobject_cast<frmOpenWith *>(w))
-            found << d;
-    return found;
-}
-
 void startLocal(const QString &road)
 {
     if (road == QLatin1String("F3"))
@@ -157,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(boxes().boxes[0].text,
                  GetText(reasonKey) + QStringLiteral("\r\n") + GetText("MPUB_PROGSEL"));
         QCOMPARE(boxes().boxes[0].buttons, MsgButtons::YesNo);
-        const QList<frmOpenWith *> choices = openWithWindows();
+        const QList<frmOpenWith *> choices = windowsOf<frmOpenWith>();
         QCOMPARE(choices.size(), yes ? 1 : 0);
         if (yes) {
             // The type's own program is offered first; it fails again, and
@@ -228,7 +219,7 @@ private Q_SLOTS:
         if (!yes)
             lines << logLine("red", key("OPENCANCEL"));
         QCOMPARE(logLines(), lines);
-        const QList<frmOpenWith *> choices = openWithWindows();
+        const QList<frmOpenWith *> choices = windowsOf<frmOpenWith>();
         QCOMPARE(choices.size(), yes ? 1 : 0);
         if (yes)
             QCOMPARE(choices[0]->file(), GetTempFilePath(file));

@@ -58,15 +58,6 @@ FakeDesktop *desktop = nullptr;
 
 const QString ViewerId = QStringLiteral("qftp-test-viewer.desktop");
 
-QList<frmOpenWith *> openWithWindows()
-{
-    QList<frmOpenWith *> found;
-    for (QWidget *w : QApplication::allWidgets())
-        if (auto *d = qobject_cast<frmOpenWith *>(w))
-            found << d;
-    return found;
-}
-
 QString line(const char *colour, const char *key, const QString &object = QString())
 {
     QString text = QLatin1Char('[') + QLatin1String(colour) + QLatin1Char(']') + GetText(key);
@@ -250,7 +241,7 @@ private Q_SLOTS:
         if (!yes)
             lines << line("red", m.texts->openCancel);
         QCOMPARE(logLines(), lines);
-        const QList<frmOpenWith *> choices = openWithWindows();
+        const QList<frmOpenWith *> choices = windowsOf<frmOpenWith>();
         QCOMPARE(choices.size(), yes ? 1 : 0);
         if (yes)
             QCOMPARE(choices[0]->file(), copy);
@@ -277,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(logLines(), (QStringList{line("black", "FRMPUSERVER_DOWNSTART", "view.txt"),
                                           line("green", "FRMPUSERVER_DOWNOK"),
                                           line("black", "FRMPUSERVER_OPENDIA")}));
-        const QList<frmOpenWith *> choices = openWithWindows();
+        const QList<frmOpenWith *> choices = windowsOf<frmOpenWith>();
         QCOMPARE(choices.size(), 1);
         QCOMPARE(choices[0]->file(), copy);
         QVERIFY(m_launcher->startedNothing());

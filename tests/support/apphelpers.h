@@ -2,6 +2,8 @@
 // Setting the program up for a test: its own program folder, the language
 // database, the main window; and tearing everything down again.
 
+#include <QApplication>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -62,3 +64,14 @@ public:
 // empties the work lists of the engine, restores the FTP timeout, unloads
 // every window, closes the language database and restores the real dialogs.
 void resetApplication();
+
+// Every window of this kind that exists now (the program's own non-modal
+// windows: any number may be open at once).
+template <class Window> QList<Window *> windowsOf()
+{
+    QList<Window *> found;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *window = qobject_cast<Window *>(widget))
+            found << window;
+    return found;
+}
