@@ -13,10 +13,12 @@ struct Placement {
     std::optional<int> left, top, width, height;
 };
 
+// The main window in twips, as mdiMain's Width, Height and ScaleHeight
+// give it.
 struct MainSizes {
-    int width = 0;       // outer width of the main window
-    int height = 0;      // outer height of the main window
-    int innerHeight = 0; // its client height
+    int width = 0;       // the client area's width
+    int height = 0;      // the client area's height plus MainChrome
+    int innerHeight = 0; // the client area's height
 };
 
 constexpr int HistoryGap = 10;   // gap above the log

@@ -1,6 +1,8 @@
 #pragma once
 // Deletes the server pane's selection on the server: files, and folders with
-// everything inside them. All files go first, then the folders from the
+// everything inside them. Each folder is first tried with DELE, so that a
+// link the server lists as a folder is removed as the link it is and its
+// target is left alone. Then all files go, then the folders from the
 // deepest up, so that each folder is empty when it is removed.
 
 #include "core/upload.h"
@@ -17,11 +19,15 @@ extern std::vector<SelectionEntry> DeleteList;
 
 // Deletes the selected items of the server pane (asking nothing), then
 // reconnects, returns to the folder where it started and drops from the
-// pane's path combo every folder that can no longer be entered.
+// pane's path combo every folder that can no longer be entered. Without a
+// connection nothing is deleted or logged, but the reconnect with the
+// connection bar's fields is still tried.
 void DeleteServerSelection();
 // Appends the entries of the server folder path and, recursively, of its
-// sub-folders, on the connection as it is. A path without a closing "/"
-// gets one.
+// sub-folders, on the connection as it is. Each folder found is first tried
+// with DELE in the folder holding it: a link goes as a link (with its log
+// lines) and is neither recorded nor walked. A path without a closing "/"
+// gets one (the caller's variable too). Always returns 0.
 int ListServerFolderForDelete(HINTERNET connection, QString &path, const QString &mask);
 
 // The delete of the pane's "del" button, the context menu and the main
@@ -38,7 +44,8 @@ SelectionEntry deleteSelectionEntry(const QString &startFolder, const QString &t
 // anywhere (the parent entry, or a name like "a..b").
 bool takesPartInDelete(const QString &text);
 // The file's full path for the log: its folder with a closing "/" in front
-// of the name, "\" read as "/", always starting with "/".
+// of the name, always starting with "/". A "\" is kept as it is: it is an
+// ordinary letter of a name on a Unix server.
 QString deleteLogPath(const QString &path, const QString &name);
 // Longest first; folders of the same length keep their order, so every
 // sub-folder comes before the folder that holds it.

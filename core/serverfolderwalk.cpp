@@ -26,11 +26,9 @@ QString shownServerName(const QString &name)
     return name.left(ShownOfLongPath) + QChar(0x2026);
 }
 
-// A folder that cannot be entered stops the walk: the server would otherwise
-// be left in another folder, whose files would be taken for this one's.
 // The changes go to the server together; the call reads every reply and
 // fails when any step failed, so no caller acts in a folder reached after a
-// failed step.
+// failed step: its files would be taken for those of the folder named.
 bool changeDownFromRoot(const QStringList &parts)
 {
     return FtpSetCurrentDirectoryChain(hFtpConnection, QStringList{ServerSlash} + parts);

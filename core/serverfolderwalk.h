@@ -51,9 +51,11 @@ void listServerFolderTree(const ServerFolderWalk &walk, HINTERNET connection, QS
 // The folders of a server path from the root down; empty pieces (the root,
 // doubled or closing separators) are left out.
 QStringList serverPathComponents(const QString &path);
-// Sets the server's current folder from "/" one component at a time; false
-// when one cannot be entered (the walk goes no further; the server's folder
-// is then unknown until the next absolute change).
+// Sets the server's current folder to "/" and then into each component in
+// turn (FtpSetCurrentDirectoryChain): the changes go to the server together
+// and every reply is read. False when any step failed; the steps after a
+// failed one still ran from wherever it left the server, so the server's
+// folder is then unknown until the next absolute change.
 bool changeDownFromRoot(const QStringList &parts);
 
 // A name from the server that may be joined into a path: not empty, not "."

@@ -32,10 +32,13 @@ extern std::vector<ServerListingEntry> ServerListing;
 void resetServerListing();
 
 // Reads the folder, fills the server pane's list and brings its path combo
-// in step with the server's current folder.
+// in step with the server's current folder. When the server cannot tell its
+// folder (PWD gives nothing), it is first changed to "/".
 void RefreshServerList(HINTERNET connection);
 // The fill of RefreshServerList; without the combo step when comboStep is
-// false. It holds the busy flag, so no other fill starts while it yields.
+// false. It holds the busy flag while it yields, so that the user's commands
+// that wait for a running operation (shell/waitingcommands.h) wait for it;
+// it does not itself refuse to start while another fill runs.
 void fillServerList(HINTERNET connection, bool comboStep);
 
 // The size in KB: bytes / 1024 rounded half to even, at least 1 ("3 KB").

@@ -85,7 +85,7 @@ void uploadEntry(const SelectionEntry &entry, const QString &startFolder, const 
     const bool entered =
         inFolder && enterFolders(relativeComponents(entry.Path, startFolder), texts);
     // The name is used whole: " a.txt" and "a.txt" are two files.
-    QString name = entry.Name;
+    const QString &name = entry.Name;
     if (name.isEmpty()) {
         // A folder that could neither be made nor entered says so once, at
         // its own entry; an empty one would otherwise fail without a line.
@@ -311,7 +311,7 @@ bool uploadFailed()
 
 } // namespace
 
-bool UploadFile(QString &localPath, QString &remoteName)
+bool UploadFile(const QString &localPath, const QString &remoteName)
 {
     setWatchdog(false);
     // Both names are used whole: blanks at their edges belong to them.

@@ -38,17 +38,22 @@ void uploadSelectionFromContextMenu();
 // The one algorithm of both.
 void uploadLocalSelection(const UploadTexts &texts);
 
-// Appends the files of folder (given without its closing "/") and then,
-// folder by folder, everything below it; empty folders get their own entry.
-// Each folder is walked once (by device and inode): a link to a folder the
-// walk has already taken, such as self -> ., is left out.
+// Appends what folder (given without its closing "/") holds: first its
+// files, then an entry for each of its sub-folders (empty or not), each
+// group sorted by name character code by character code (case counts);
+// then the content of each sub-folder in turn, in the same way. Each folder
+// is walked once (by device and inode): a link to a folder the walk has
+// already taken, such as self -> ., gets no entry. A folder that cannot be
+// read keeps its entry and gets the failure line at its turn.
 void CollectLocalFolder(const QString &folder);
 
-// Sends one local file into the server's current folder. The local path is
-// used whole; the remote name is trimmed (the caller's too). Only a regular
-// file is sent; anything else gets the failure line. True when the server
+// Sends one local file into the server's current folder under remoteName.
+// Both names are used whole (blanks at their edges belong to them) and
+// neither is changed. Only a regular file is sent; anything else gets the
+// failure line. An empty name gives false without a line. The watchdog is
+// off while the file goes out and on again afterwards. True when the server
 // confirmed the whole file.
-bool UploadFile(QString &localPath, QString &remoteName);
+bool UploadFile(const QString &localPath, const QString &remoteName);
 
 // Replaces every occurrence of find in text (the caller's text too).
 QString ReplaceAll(QString &text, const QString &find, const QString &replacement);

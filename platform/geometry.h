@@ -1,6 +1,7 @@
 #pragma once
 // Positions and sizes of windows and controls in twips, as the layout code
-// computes them. Width and Height are the outer size.
+// computes them. Width and Height are the widget's own outer size, its
+// borders included (not the frame a window manager draws around a window).
 
 class QWidget;
 

@@ -136,7 +136,9 @@ void ListView::addColumn(const QString &header, int widthTwips, Qt::Alignment al
     m_model->alignments.push_back(alignment);
     m_model->endBatch();
     const int column = columnCount() - 1;
-    // The design's widths were made for a smaller font than today's.
+    // A width in twips, chosen for a smaller font than today's, is only
+    // where a column starts: the header and the widest value it is meant
+    // to show whole widen it.
     const int width = std::max({Twips::toPixelsX(widthTwips), textWidth(column, widest),
                                 m_details->header()->sectionSizeHint(column)});
     m_details->header()->resizeSection(column, width);

@@ -88,8 +88,9 @@ public:
     bool isSelected(int index) const;
     void setSelected(int index, bool selected);
     int selectedCount() const;
-    // The design's SelectedItem: the current item while it is selected,
-    // else the first selected item; -1 when no item is selected.
+    // The item a command on one item acts on: the current row while it is
+    // selected, else the selected row with the lowest index; -1 when no
+    // item is selected.
     int selectedItem() const;
     void setSelectedItem(int index);
 

@@ -2,7 +2,8 @@
 // The server pane's context menu: a hidden window that carries the menu mnu,
 // popped up on the right mouse button over the server list. Its commands act
 // on the server list's selection and test no connection; the main window's
-// server menu calls them after its own test.
+// server menu runs the same commands after its own test (its download with
+// a reconnect into the pane's folder afterwards).
 
 #include "platform/forms.h"
 

@@ -34,7 +34,8 @@ public:
     // as the list shows names); -1 is the current entry.
     QString comboFolder(int index = -1) const;
     // Removes every combo entry that can no longer be entered; with viaRoot
-    // each test starts from "/". Without a live connection nothing is
+    // each test starts from "/". The server is left where the last test left
+    // it (the caller changes back). Without a live connection nothing is
     // removed.
     void pruneServerCombo(bool viaRoot = true);
     // Puts the combo back on the folder the list shows.

@@ -75,7 +75,8 @@ public:
     void mnuInfoInfo_Click();
     void mnuInfoWebHomepage_Click();
 
-    // Connection bar.
+    // Connection bar, then the progress bar, the watchdog timer, the image
+    // lists of the server list and the folder pictures.
     QWidget *picTop;
     QGroupBox *fraTop;
     QLabel *lblAdresse, *lblBenutzer, *lblPasswort, *lblPort, *lblModus;

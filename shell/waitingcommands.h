@@ -8,9 +8,10 @@
 // nothing, so that the running operation finishes undisturbed. Each window
 // wires those commands here, through one gate, and their handlers hold no
 // busy check of their own. What a window connects itself keeps working
-// meanwhile: the view modes, the local tree, path combo and drive list, the
-// mouse button that pops a context menu up, the transfer mode, the log's
-// menu, Exit and the home page.
+// meanwhile: the view modes, the local tree, path combo, drive list and the
+// double-click into a local folder, the mouse button that pops a context
+// menu up, the transfer mode and the passive flag, the log's menu, Exit and
+// the home page.
 
 class QAction;
 class frmDownloadAls;

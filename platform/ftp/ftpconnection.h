@@ -52,6 +52,11 @@ public:
     // describe a link in MLSD by its target, so a listing with folders is
     // checked against LIST, whose "l" entries tell the links.
     std::optional<std::vector<ListEntry>> list(const QString &path, bool linksAsFiles = false);
+    // RETR in binary into a temporary file beside localPath, which replaces
+    // localPath only when the whole file arrived and the server confirmed
+    // it; otherwise localPath stays as it was. With failIfExists an existing
+    // localPath gives false before anything is sent. The receive hook runs
+    // between the blocks; meanwhile every other command fails.
     bool retrieve(const QString &remoteFile, const QString &localPath, bool failIfExists);
     // Opens STOR; while the upload is open every other command fails.
     std::shared_ptr<FtpUpload> store(const QString &remoteFile, bool ascii);
@@ -63,6 +68,9 @@ public:
 
     // For FtpUpload: the final reply of the upload ends the busy state.
     bool finishUpload(DataEnd end);
+    // For FtpUpload dropped unfinished: closes the control connection
+    // without reading the upload's reply, which leaves the connection
+    // broken for good.
     void abandonUpload();
 
 private:

@@ -86,8 +86,8 @@ private Q_SLOTS:
         QCOMPARE(pane.lsvServer->columnCount(), 5);
         QCOMPARE(pane.lsvServer->columnHeader(0), GetText("FRMSERVER_FILENAME"));
         QCOMPARE(pane.lsvServer->columnHeader(4), GetText("FRMSERVER_ATTRIB"));
-        // The design's widths are the start widths, widened where the values
-        // the column shows need more in this font.
+        // The widths given in twips are the start widths, widened where the
+        // values the column shows need more in this font.
         QVERIFY(pane.lsvServer->detailsView()->header()->sectionSize(0) >= 140);
         QVERIFY(pane.lsvServer->detailsView()->header()->sectionSize(1) >= 50);
         QCOMPARE(pane.lsvServer->detailsView()->header()->sectionSize(2), 130);

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QTRY_VERIFY(popup().mnu->isVisible());
         QCOMPARE(popup().mnu->defaultAction(), popup().mnuDownload);
         popup().mnu->hide();
-        // Captions from the texts, in the design's order.
+        // Captions from the texts, in the menu's order.
         QStringList captions;
         for (const QAction *a : popup().mnu->actions())
             captions << (a->isSeparator() ? QStringLiteral("-") : a->text());

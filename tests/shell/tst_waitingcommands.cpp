@@ -1,7 +1,8 @@
-// The busy rule: while a long operation runs, every command a user can start
-// through a menu item, a toolbar button, a key, the server combo, a list's
-// double-click, Enter in the password box, a dialog's button or the
-// watchdog's tick does nothing; the view modes and the log's menu still act.
+// The busy rule: while a long operation runs, every command that waits
+// (shell/waitingcommands.h), whether started through a menu item, a toolbar
+// button, a key, the server combo, the server list's double-click, Enter in
+// the password box, a dialog's button or the watchdog's tick, does nothing;
+// the view modes and the log's menu still act.
 // Each command is fired once while an operation runs (nothing may happen:
 // no box, log line, program, window, file, listing or server command) and
 // once after it (something must happen, so that the row can tell).
@@ -46,8 +47,7 @@ struct Command {
     int key = 0;
 };
 
-// The upload, the download and the server delete also stop at a check of
-// their own in the engine.
+// Every command that waits, each fired the way a user starts it.
 const Command Waiting[] = {
     {"local list: Delete", Via::Key, "lsvDirFile", nullptr, Qt::Key_Delete},
     {"local list: F5", Via::Key, "lsvDirFile", nullptr, Qt::Key_F5},
