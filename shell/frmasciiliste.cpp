@@ -4,7 +4,6 @@
 #include "core/mdatabase.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
-#include "platform/ui.h"
 #include "shell/mdimain.h"
 
 #include <QHBoxLayout>
